@@ -1,0 +1,139 @@
+#include "show/modplayer.h"
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// One stream buffer is 1024 stereo frames (23 ms at 44.1 kHz); the callback looks for a free
+// buffer every 5 ms, so the library's mixer never runs dry while the show busy-waits.
+constexpr int kStreamFrames = 1024;
+constexpr int kRefillPeriodMs = 5;
+
+bool open_module(Module &module) {
+    xmp_context context = xmp_create_context();
+    if (!context) return false;
+    if (xmp_load_module_from_memory(context, module.bytes.data(),
+                                    static_cast<long>(module.bytes.size())) != 0) {
+        xmp_free_context(context);
+        return false;
+    }
+    module.context = context;
+    return true;
+}
+
+struct Player {
+    bool installed = false;
+    Module *module = nullptr;
+    AUDIOSTREAM *stream = nullptr;
+    bool loop = false;
+    bool ended = false;
+};
+Player player;
+
+// The library's datafile loader frees memory twice when an object loader returns nullptr, so a
+// module that libxmp refuses still loads, as an unplayable one (no context).
+void *load_module_object(PACKFILE *f, long size) {
+    auto *module = new Module;
+    if (size > 0) {
+        module->bytes.resize(static_cast<size_t>(size));
+        if (pack_fread(module->bytes.data(), size, f) == size) open_module(*module);
+    }
+    return module;
+}
+
+void destroy_module_object(void *data) {
+    destroy_module(static_cast<Module *>(data));
+}
+
+// Runs on the library's timer thread.
+void refill_stream() {
+    void *buffer = get_audio_stream_buffer(player.stream);
+    if (!buffer) return;
+    auto *samples = static_cast<uint16_t *>(buffer);
+    const int count = kStreamFrames * 2;
+    if (player.ended ||
+        xmp_play_buffer(player.module->context, samples, count * 2, player.loop ? 0 : 1) != 0) {
+        // The tune has ended: silence from here on (0x8000 is the unsigned midpoint).
+        player.ended = true;
+        for (int i = 0; i < count; ++i)
+            samples[i] = 0x8000;
+    } else {
+        // libxmp mixes signed samples; the library's streams are unsigned. Mixing signed and
+        // flipping the top bit avoids the full-scale click that libxmp's own unsigned mode pads
+        // the end of the tune with.
+        for (int i = 0; i < count; ++i)
+            samples[i] ^= 0x8000;
+    }
+    free_audio_stream_buffer(player.stream);
+}
+END_OF_FUNCTION(refill_stream)
+
+void stop_playing() {
+    if (!player.module) return;
+    remove_int(refill_stream);
+    if (player.stream) stop_audio_stream(player.stream);
+    player.stream = nullptr;
+    xmp_end_player(player.module->context);
+    player.module = nullptr;
+}
+
+// Registered at exit after the library's own handler, so it runs first: the music stops before
+// the library shuts the sound down.
+void remove_mod_at_exit() {
+    remove_mod();
+}
+
+} // namespace
+
+Module *load_module(const void *bytes, long size) {
+    auto *module = new Module;
+    module->bytes.assign(static_cast<const unsigned char *>(bytes),
+                         static_cast<const unsigned char *>(bytes) + size);
+    if (!open_module(*module)) {
+        destroy_module(module);
+        return nullptr;
+    }
+    return module;
+}
+
+void destroy_module(Module *module) {
+    if (!module) return;
+    if (player.module == module) stop_playing();
+    if (module->context) {
+        xmp_release_module(module->context);
+        xmp_free_context(module->context);
+    }
+    delete module;
+}
+
+int install_mod(int channels) {
+    if (channels < 1) return -1;
+    if (!player.installed) {
+        LOCK_FUNCTION(refill_stream);
+        LOCK_VARIABLE(player);
+        register_datafile_object(kDatXm, load_module_object, destroy_module_object);
+        std::atexit(remove_mod_at_exit);
+        player.installed = true;
+    }
+    return 0;
+}
+
+void play_mod(Module *module, bool loop) {
+    if (!player.installed || !module || !module->context) return;
+    stop_playing();
+    if (xmp_start_player(module->context, kModuleRate, 0) != 0) return;
+    player.module = module;
+    player.loop = loop;
+    player.ended = false;
+    // Without a sound device there is no stream; the show goes on at the same pace in silence.
+    player.stream = play_audio_stream(kStreamFrames, 16, TRUE, kModuleRate, 255, 128);
+    if (player.stream) install_int_ex(refill_stream, MSEC_TO_TIMER(kRefillPeriodMs));
+}
+
+void remove_mod() {
+    stop_playing();
+}

@@ -8,14 +8,12 @@
 // stretch_invert_above is the one routine whose caller bounds the source.
 #pragma once
 
+#include "geometry/geometry.h"
+
 #include <allegro.h>
 
 #include <array>
 #include <cstdint>
-
-struct MeshTriangle;
-struct MeshQuad;
-struct MeshSprite;
 
 // Screen layout shared by the rasterizer, the renderer and the scenes.
 inline constexpr int kScreenWidth = 640;

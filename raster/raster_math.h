@@ -1,0 +1,75 @@
+// Private arithmetic of the rasterizer: 32-bit wrap-around, 16.16 steps,
+// 5-6-5 channels and row access. Not part of the public interface.
+#pragma once
+
+#include "raster/raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// The projection's products and sums wrap at 32 bits, as on the machine the
+// show was designed for. Signed overflow is undefined in C++, so the wrap is
+// done in uint32_t and converted back (two's complement, defined in C++20).
+inline int32_t wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+inline int32_t wrap_shl(int32_t value, int shift) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << shift);
+}
+
+// 16.16 values are held in 64 bits inside the rasterizer: screen coordinates
+// near depth -512 differ by far more than the 32767 that a 32-bit
+// "difference x 65536" can hold. For every input that fits in 32 bits the
+// results are the same as 32-bit arithmetic would give.
+inline constexpr int kFixShift = 16;
+inline constexpr int64_t kFixOne = int64_t{1} << kFixShift;
+
+// (difference x 65536) / count, truncating toward zero; count != 0.
+inline int64_t fix_step(int64_t difference, int64_t count) {
+    return difference * kFixOne / count;
+}
+
+// 5-6-5 channels.
+inline int32_t red_of(int32_t c) {
+    return (c & 0xF800) >> 11;
+}
+inline int32_t green_of(int32_t c) {
+    return (c & 0x07E0) >> 5;
+}
+inline int32_t blue_of(int32_t c) {
+    return c & 0x001F;
+}
+inline uint16_t pack565(int32_t red, int32_t green, int32_t blue) {
+    return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
+}
+
+inline uint16_t *row_pixels(BITMAP *bitmap, int32_t row) {
+    return reinterpret_cast<uint16_t *>(bitmap->line[row]);
+}
+
+// The rasterizer clips to the fixed screen; a smaller target is clipped to
+// its own size as well so that no call can write past it.
+inline int32_t clip_width(const BITMAP *target) {
+    return std::min(kScreenWidth, target->w);
+}
+inline int32_t clip_height(const BITMAP *target) {
+    return std::min(kScreenHeight, target->h);
+}
+
+// A 16.16 value that, at every step, is clamped into 0..top and continues
+// from the clamp (texel coordinates never wrap: the border texel repeats).
+// With a constant step the clamp is reached once and then held, so k steps
+// can be skipped in one go: min(start + k*step, top) for a rising value.
+struct ClampedFix {
+    int64_t value;
+    int64_t step;
+    int64_t top;
+
+    static ClampedFix start(int64_t value, int64_t step, int64_t top, int64_t skip) {
+        const int64_t first = std::clamp<int64_t>(value, 0, top);
+        // |skip * step| <= |difference| * 65536 since skip never exceeds the count.
+        return {std::clamp<int64_t>(first + skip * step, 0, top), step, top};
+    }
+    void advance() { value = std::clamp<int64_t>(value + step, 0, top); }
+    int32_t whole() const { return static_cast<int32_t>(value >> kFixShift); }
+};

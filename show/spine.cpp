@@ -2,6 +2,8 @@
 #include "show/modplayer.h"
 #include "show/show.h"
 
+#include <alsa/asoundlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +13,9 @@ const char kMessageNoModule[] =
     "jaha, \xe5 vad har du gjort med modul.xm d\xe5? tala om det \xe4r du sn\xe4ll!";
 
 namespace {
+
+// ALSA reports a missing device on stderr in many lines of its own; the show says it in one.
+void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 DATAFILE *pack = nullptr;
 bool player_ready = false;
@@ -93,6 +98,7 @@ int show_startup() {
     reserve_voices(32, -1);
     // Otherwise the library halves the one centre-panned stream that carries the music.
     set_volume_per_voice(0);
+    snd_lib_error_set_handler(quiet_alsa);
     // Without a device the library installs its silent driver and reports success: that is the
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)

@@ -1,0 +1,161 @@
+"""The real show in a real X server: start Xvfb, run the executable, press keys as a person does."""
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# The show's console messages, as ISO-8859-1 bytes.
+NO_SOUND = "bäääp, de bidde knas med ditt ljudkort\n".encode("latin-1")
+NO_PLAYER = "Tuuuuut!, kan inte initialisera modulspelaren".encode("latin-1")
+NO_MODULE = "jaha, å vad har du gjort med modul.xm då? tala om det är du snäll!".encode("latin-1")
+
+
+class Xvfb:
+    """An X server on a free display number, for as long as the `with` block lasts."""
+
+    def __init__(self, depth=24):
+        self.depth = depth
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"1024x768x{self.depth}",
+             "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class Sandbox:
+    """A home of its own, so the test decides which sound device ALSA finds."""
+
+    def __init__(self, sound="none"):
+        self.sound = sound
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="show-e2e-")
+        self.audio_file = os.path.join(self.dir, "audio.raw")
+        if self.sound == "null":
+            config = 'pcm.!default { type null }\n'
+        elif self.sound == "file":
+            # The default device writes what it plays to a file and then throws it away.
+            config = ('pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n'
+                      % self.audio_file)
+        else:
+            # A card that does not exist: the show finds no sound device.
+            config = 'pcm.!default { type hw; card 99 }\n'
+        with open(os.path.join(self.dir, ".asoundrc"), "w") as f:
+            f.write(config)
+        return self
+
+    def env(self, display=None):
+        env = dict(os.environ)
+        env["HOME"] = self.dir
+        env.pop("DISPLAY", None)
+        if display:
+            env["DISPLAY"] = display
+        return env
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def xdotool(display, *args, check=True):
+    return subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": display},
+                          capture_output=True, text=True, check=check)
+
+
+def wait_for_window(display, timeout=20.0):
+    """The show's window id, once it is mapped."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
+        if found.returncode == 0 and found.stdout.strip():
+            return found.stdout.split()[0]
+        time.sleep(0.05)
+    raise AssertionError("the show's window never appeared")
+
+
+def window_open(display):
+    found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
+    return found.returncode == 0 and bool(found.stdout.strip())
+
+
+def hold_key(display, window, key="Escape", seconds=0.3):
+    # Press and release within one poll of the library's input thread would not be seen.
+    xdotool(display, "mousemove", "--window", window, "320", "240", check=False)
+    xdotool(display, "keydown", key)
+    time.sleep(seconds)
+    xdotool(display, "keyup", key)
+
+
+def screenshot(display, window, path):
+    subprocess.run(["import", "-window", window, path],
+                   env={**os.environ, "DISPLAY": display}, check=True)
+
+
+class PtyShow:
+    """The show with a pseudo-terminal as its console: its output is read and keys are typed."""
+
+    def __init__(self, argv, env):
+        self.master, slave = pty.openpty()
+        self.proc = subprocess.Popen(argv, env=env, stdin=slave, stdout=slave, stderr=slave,
+                                     start_new_session=True)
+        os.close(slave)
+        self.output = b""
+
+    def read(self, seconds):
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.1))
+            if ready:
+                try:
+                    chunk = os.read(self.master, 4096)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                self.output += chunk
+
+    def type(self, byte=b"x"):
+        os.write(self.master, byte)
+
+    def wait(self, timeout):
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            self.read(0.1)
+        if self.proc.poll() is None:
+            self.kill()
+            raise AssertionError("the show did not end")
+        self.read(0.2)
+        return self.proc.returncode
+
+    def kill(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.kill()
+        os.close(self.master)

@@ -11,6 +11,7 @@
 #include <vector>
 
 // ---- Records -------------------------------------------------------------------------------
+// Plain values, copied whole; == compares every field.
 
 // One corner of a triangle or quad, or the position of a sprite. Every field is cleared on
 // construction, so a record nobody filled still reads as zeros rather than garbage.
@@ -21,6 +22,8 @@ struct MeshPoint {
     std::int32_t u = 0;      // texel column, read only by the textured triangle drawer
     std::int32_t v = 0;      // texel row, read only by the textured triangle drawer
     std::int32_t colour = 0; // 5-6-5 in the low 16 bits, high 16 bits zero
+
+    bool operator==(const MeshPoint &) const = default;
 };
 
 // Any other value is a valid record that no drawer draws (3 is not a polygon mode).
@@ -33,6 +36,8 @@ struct MeshTriangle {
     std::array<MeshPoint, 3> corners{};
     PolygonMode mode = PolygonMode::flat;
     BITMAP *texture = nullptr; // not owned; read by the textured mode only
+
+    bool operator==(const MeshTriangle &) const = default;
 };
 
 // For the textured mode the corners are the texture's top-left, top-right, bottom-right and
@@ -41,6 +46,8 @@ struct MeshQuad {
     std::array<MeshPoint, 4> corners{};
     PolygonMode mode = PolygonMode::flat;
     BITMAP *texture = nullptr; // not owned
+
+    bool operator==(const MeshQuad &) const = default;
 };
 
 // A camera-facing bitmap centred on the projection of `point` (only its x, y, z are used).
@@ -49,6 +56,8 @@ struct MeshSprite {
     SpriteMode mode = SpriteMode::scaled;
     std::int32_t opacity = 0;  // 0..255, read by the blended mode only
     BITMAP *picture = nullptr; // not owned
+
+    bool operator==(const MeshSprite &) const = default;
 };
 
 // Depth keys for the renderer's window and far-to-near order. Sums wrap at 32 bits.
@@ -106,6 +115,8 @@ struct CloudPoint {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
+
+    bool operator==(const CloudPoint &) const = default;
 };
 
 // Point i takes the position (column, row, 0) of black pixel number i modulo the number of

@@ -7,33 +7,24 @@ using namespace effects_detail;
 
 namespace {
 
-// Steps moved into their channel's bit field, so that a saturating 16-bit subtraction on the
-// isolated field darkens that channel alone.
+// Each step moved into its channel's bit field: subtracting it from the isolated field with
+// saturation darkens that channel alone, with no shifts per pixel.
 struct FieldSteps {
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
+    PixelVector red;
+    PixelVector green;
+    PixelVector blue;
 };
 
 // A step beyond the channel's range empties it just as the largest one does; a negative
 // step would brighten the channel past its field and spill into its neighbour.
-uint16_t field_step(int step, int channel_max, int shift) {
-    return static_cast<uint16_t>(std::clamp(step, 0, channel_max) << shift);
+PixelVector field_step(int step, int channel_max, int shift) {
+    return splat(static_cast<uint16_t>(std::clamp(step, 0, channel_max) << shift));
 }
 
-uint16_t subtract_saturated(uint16_t a, uint16_t b) {
-    return static_cast<uint16_t>(a > b ? a - b : 0);
-}
-
-uint16_t fade_pixel(uint16_t p, FieldSteps s) {
-    return static_cast<uint16_t>(subtract_saturated(p & red_field, s.red) |
-                                 subtract_saturated(p & green_field, s.green) |
-                                 subtract_saturated(p & blue_field, s.blue));
-}
-
-void fade_run(uint16_t *pixels, int count, FieldSteps s) {
-    for (int i = 0; i < count; ++i)
-        pixels[i] = fade_pixel(pixels[i], s);
+// A zero pixel stays zero here without a test of its own.
+PixelVector fade_pixels(PixelVector p, FieldSteps s) {
+    return subtract_saturated(p & red_field, s.red) | subtract_saturated(p & green_field, s.green) |
+           subtract_saturated(p & blue_field, s.blue);
 }
 
 bool in_scroller_band(int y) {
@@ -49,7 +40,8 @@ void fade_frame(BITMAP *bitmap, int red_step, int green_step, int blue_step) {
     for (int y = 0; y < bitmap->h; ++y) {
         uint16_t *pixels = row(bitmap, y);
         if (!in_scroller_band(y)) {
-            fade_run(pixels + 1, w - 1, steps);
+            for_each_pixel(pixels + 1, w - 1,
+                           [steps](PixelVector p) { return fade_pixels(p, steps); });
             continue;
         }
         // The band is cleared, not darkened, and the pixels beside it keep their value.

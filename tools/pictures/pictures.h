@@ -1,0 +1,28 @@
+// The twelve pictures of the show's resource pack, each drawn from scratch in code.
+#pragma once
+
+#include "canvas.h"
+
+// Shared palette: a dusk sky of violet and indigo with a warm sunset glow, so that logo, font
+// and frame read as one production.
+namespace palette {
+inline const Rgb ink_top = rgb255(255, 246, 190);
+inline const Rgb ink_middle = rgb255(255, 168, 48);
+inline const Rgb ink_bottom = rgb255(214, 36, 96);
+inline const Rgb outline = rgb255(24, 6, 40);
+inline const Rgb logo_centre = rgb255(22, 8, 92);
+} // namespace palette
+
+Canvas make_year_map();            // bitmap: 28x10
+Canvas make_name_map();            // dvarn: 50x10
+Canvas make_font_strip();          // lit: 636x16
+Canvas make_light_blob();          // boll: 196x196
+Canvas make_star();                // star: 8x8
+Canvas make_metal_ball();          // vb: 15x15
+Canvas make_shaded_ball(Rgb base); // zblo, zgron, zrod: 24x24
+Canvas make_record();              // zplatta: 255x255
+Canvas make_frame();               // frame: 640x480
+Canvas make_logo();                // logo1: 640x480
+
+// Paints pixel art into a canvas: '#' becomes ink, everything else paper.
+Canvas from_pixel_art(const std::vector<std::string> &rows, Rgb ink, Rgb paper);

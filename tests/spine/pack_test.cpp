@@ -1,0 +1,180 @@
+#include "pack_support.h"
+#include "show/modplayer.h"
+#include "show/show.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+std::vector<unsigned char> read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Where the trailer says the appended data starts; 0 when there is no trailer.
+size_t appended_length(const std::vector<unsigned char> &bytes) {
+    if (bytes.size() < 8) return 0;
+    const unsigned char *tail = bytes.data() + bytes.size() - 8;
+    if (std::string(tail, tail + 4) != "slh+") return 0;
+    const size_t length =
+        size_t(tail[4]) << 24 | size_t(tail[5]) << 16 | size_t(tail[6]) << 8 | size_t(tail[7]);
+    return length >= 16 && length <= bytes.size() ? length : 0;
+}
+
+std::string extract_pack(const std::string &executable) {
+    const std::vector<unsigned char> bytes = read_file(executable);
+    const size_t length = appended_length(bytes);
+    if (!length) return "";
+    // The appended data is one packfile chunk; the library unpacks it as it reads.
+    const std::string chunk_path = testing::TempDir() + "appended_chunk";
+    {
+        std::ofstream out(chunk_path, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes.data() + bytes.size() - length),
+                  static_cast<std::streamsize>(length - 8));
+    }
+    PACKFILE *file = pack_fopen(chunk_path.c_str(), F_READ);
+    if (!file) return "";
+    PACKFILE *chunk = pack_fopen_chunk(file, FALSE);
+    std::vector<char> unpacked;
+    for (int c; chunk && (c = pack_getc(chunk)) != EOF;)
+        unpacked.push_back(static_cast<char>(c));
+    if (chunk) file = pack_fclose_chunk(chunk);
+    pack_fclose(file);
+    const std::string path = testing::TempDir() + "appended_pack.dat";
+    std::ofstream out(path, std::ios::binary);
+    out.write("slh.", 4);
+    out.write(unpacked.data(), static_cast<std::streamsize>(unpacked.size()));
+    return path;
+}
+
+void use_show_layout() {
+    _rgb_r_shift_16 = 11;
+    _rgb_g_shift_16 = 5;
+    _rgb_b_shift_16 = 0;
+}
+
+namespace {
+
+std::string object_name(const DATAFILE &object) {
+    return get_datafile_property(const_cast<DATAFILE *>(&object), DAT_ID('N', 'A', 'M', 'E'));
+}
+
+TEST(Pack, AppendedAsOneCompressedChunkOfADatafile) {
+    const std::vector<unsigned char> bytes = read_file(SHOW_EXECUTABLE);
+    const size_t length = appended_length(bytes);
+    ASSERT_GT(length, 0u) << "no \"slh+\" trailer with a plausible length";
+    // The chunk's header: its unpacked size, then its packed size, negative when compressed.
+    const unsigned char *start = bytes.data() + bytes.size() - length;
+    const int32_t packed = int32_t(uint32_t(start[4]) << 24 | uint32_t(start[5]) << 16 |
+                                   uint32_t(start[6]) << 8 | uint32_t(start[7]));
+    EXPECT_LT(packed, 0);
+    // Unpacked, it is a datafile ("ALL." after the packfile magic).
+    const std::vector<unsigned char> unpacked = read_file(extract_pack(SHOW_EXECUTABLE));
+    ASSERT_GE(unpacked.size(), 8u);
+    EXPECT_EQ(std::string(unpacked.begin() + 4, unpacked.begin() + 8), "ALL.");
+}
+
+TEST(Pack, HoldsTheTwelvePicturesTheModuleAndTheEditorSettingsInOrder) {
+    install_mod(32);
+    use_show_layout();
+    const std::string path = extract_pack(SHOW_EXECUTABLE);
+    ASSERT_FALSE(path.empty());
+    DATAFILE *pack = load_datafile(path.c_str());
+    ASSERT_NE(pack, nullptr);
+    struct Expected {
+        const char *name;
+        int type, w, h;
+    };
+    const Expected objects[] = {
+        {"bitmap", DAT_BITMAP, 28, 10},
+        {"boll", DAT_BITMAP, 196, 196},
+        {"dvarn", DAT_BITMAP, 50, 10},
+        {"frame", DAT_BITMAP, 640, 480},
+        {"lit", DAT_BITMAP, 636, 16},
+        {"logo1", DAT_BITMAP, 640, 480},
+        {"star", DAT_BITMAP, 8, 8},
+        {"vb", DAT_BITMAP, 15, 15},
+        {"zblo", DAT_BITMAP, 24, 24},
+        {"zgron", DAT_BITMAP, 24, 24},
+        {"zplatta", DAT_BITMAP, 255, 255},
+        {"zrod", DAT_BITMAP, 24, 24},
+        {"zz", kDatXm, 0, 0},
+        {"GrabberInfo", DAT_ID('i', 'n', 'f', 'o'), 0, 0},
+    };
+    int index = 0;
+    for (const Expected &e : objects) {
+        SCOPED_TRACE(e.name);
+        ASSERT_NE(pack[index].type, DAT_END);
+        EXPECT_EQ(object_name(pack[index]), e.name);
+        EXPECT_EQ(pack[index].type, e.type);
+        if (e.type == DAT_BITMAP) {
+            auto *b = static_cast<BITMAP *>(pack[index].dat);
+            EXPECT_EQ(b->w, e.w);
+            EXPECT_EQ(b->h, e.h);
+            EXPECT_EQ(bitmap_color_depth(b), 16);
+        }
+        ++index;
+    }
+    EXPECT_EQ(pack[index].type, DAT_END);
+    EXPECT_EQ(check_pack_pictures(pack), "");
+    unload_datafile(pack);
+}
+
+// A pack built in memory: every picture present at its size, so one change shows one fault.
+struct FakePack {
+    std::vector<DATAFILE> objects;
+    std::vector<BITMAP *> bitmaps;
+    FakePack() {
+        const int sizes[kPackPictureCount][2] = {{28, 10},  {196, 196}, {50, 10},   {640, 480},
+                                                 {636, 16}, {640, 480}, {8, 8},     {15, 15},
+                                                 {24, 24},  {24, 24},   {255, 255}, {24, 24}};
+        for (const auto &size : sizes) {
+            bitmaps.push_back(create_bitmap_ex(16, size[0], size[1]));
+            objects.push_back({bitmaps.back(), DAT_BITMAP, 0, nullptr});
+        }
+        objects.push_back({nullptr, DAT_END, 0, nullptr});
+    }
+    ~FakePack() {
+        for (BITMAP *b : bitmaps)
+            destroy_bitmap(b);
+    }
+    void replace(int index, BITMAP *b) {
+        bitmaps.push_back(b);
+        objects[index].dat = b;
+    }
+};
+
+TEST(Pack, PictureCheckNamesWhatIsWrong) {
+    {
+        FakePack pack;
+        EXPECT_EQ(check_pack_pictures(pack.objects.data()), "");
+    }
+    {
+        FakePack pack;
+        pack.replace(kPackLogo1, create_bitmap_ex(16, 320, 240));
+        EXPECT_EQ(check_pack_pictures(pack.objects.data()),
+                  "picture 'logo1' of the resource pack is 320x240 instead of 640x480 at 16 bits");
+    }
+    {
+        FakePack pack;
+        pack.replace(kPackStar, create_bitmap_ex(24, 8, 8));
+        EXPECT_EQ(check_pack_pictures(pack.objects.data()),
+                  "picture 'star' of the resource pack is 8x8 instead of 8x8 at 16 bits");
+    }
+    {
+        FakePack pack;
+        pack.objects[kPackVb].type = DAT_DATA;
+        EXPECT_EQ(check_pack_pictures(pack.objects.data()),
+                  "object 7 of the resource pack is not the picture 'vb'");
+    }
+    {
+        FakePack pack;
+        pack.objects[kPackZblo] = {nullptr, DAT_END, 0, nullptr};
+        EXPECT_EQ(check_pack_pictures(pack.objects.data()),
+                  "the resource pack has no picture 'zblo'");
+    }
+}
+
+} // namespace

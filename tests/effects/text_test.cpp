@@ -105,6 +105,10 @@ const std::vector<TextCase> text_cases = {
     {"ManyLinesDoNotOverflow", "\n\na", 3, 0, INT_MAX - 20, {}},
 };
 
+void PrintTo(const TextCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 class DrawText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(DrawText, LeavesExactlyTheExpectedPicture) {

@@ -1,3 +1,4 @@
+#include "show/modplayer.h"
 #include "show/show.h"
 
 #include <thread>
@@ -39,6 +40,10 @@ Stage screen_stage() {
     stage.wait_frame = [](void *, int limit) { wait_frame(limit); };
     stage.reset_clock = [](void *) { reset_frame_timer(); };
     stage.escape_pressed = [](void *) { return escape_pressed(); };
+    stage.start_music = [](void *) {
+        set_volume(255, 255);
+        play_mod(show_module(), false);
+    };
     set_close_button_callback(on_close_button);
     return stage;
 }

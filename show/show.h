@@ -42,6 +42,8 @@ struct Stage {
     void (*reset_clock)(void *user) = nullptr;
     bool (*escape_pressed)(void *user) = nullptr;
     void (*presented)(void *user, BITMAP *screen) = nullptr; // after each copy; may stay null
+    // Scene 1 starts the music here; a stage that leaves it null plays the show silent.
+    void (*start_music)(void *user) = nullptr;
     void *user = nullptr;
 };
 // The seams of the real show: the library's screen, the tick counter, the key table.
@@ -62,6 +64,17 @@ struct Module;
 Module *show_module();
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
+
+// How a show ended: `finished` is false when Escape stopped it. The disc mesh's counts are the
+// two numbers the shutdown prints.
+struct ShowOutcome {
+    bool finished;
+    int disc_quads;
+    int disc_sprites;
+};
+// Builds the show's state from the pack, shows the opening frame and plays the fourteen scenes.
+// Changes the pack's `dvarn` and `logo1` pictures in place.
+ShowOutcome play_show(const Stage &stage, DATAFILE *pack);
 
 // After the last scene: music and screen off, pack released, then the two key waits around the
 // disc mesh's counts.

@@ -1,0 +1,82 @@
+// The show opens and closes on the logo: still, zooming in, zooming out, still.
+#include "effects/effects.h"
+#include "show/scenes.h"
+#include "show/texts.h"
+
+namespace {
+
+constexpr int kStillFrames = 200;
+constexpr double kZoomStep = 1.024;
+
+// The picture centred on the screen at the given size. The source rectangle is one column and
+// one row short of the picture, so the zoom never samples its last column or row.
+void draw_zoomed_logo(ShowState &show, float zoom_w, float zoom_h) {
+    const int w = static_cast<int>(zoom_w);
+    const int h = static_cast<int>(zoom_h);
+    stretch_blit(show.logo1, show.frame_buffer, 0, 0, 639, 479, 320 - w / 2, 240 - h / 2, w, h);
+}
+
+void play_logo_still(ShowState &show) {
+    for (int frame = 0; frame < kStillFrames; ++frame) {
+        blit(show.logo1, show.frame_buffer, 0, 0, 0, 0, 640, 480);
+        finish_frame(show);
+    }
+}
+
+void start_music(ShowState &show) {
+    if (show.stage.start_music) show.stage.start_music(show.stage.user);
+}
+
+} // namespace
+
+void play_logo_still_opening(ShowState &show) {
+    reset_clock(show);
+    start_music(show);
+    play_logo_still(show);
+}
+
+// Each picture reaches the screen twice, once before and once after the wait. The frame count
+// grows by an increment that itself grows by 3 per frame, and is drawn rounded down to even;
+// the loop ends after 217 frames with the logo far larger than the screen, its centre's colour
+// filling the middle of the frame for the light balls to read.
+void play_logo_zoom_in(ShowState &show) {
+    std::int32_t frame_count = 0;
+    std::int32_t turn = 0;
+    float zoom_w = 640.0f;
+    float zoom_h = 480.0f;
+    while (frame_count < 70000) {
+        if (frame_count % 2 != 0) frame_count -= 1;
+        draw_zoomed_logo(show, zoom_w, zoom_h);
+        draw_scroller(show);
+        draw_frame_overlay(show);
+        present_frame(show);
+        clear_to_color(show.effect_buffer, 0);
+        zoom_w = static_cast<float>(zoom_w * kZoomStep);
+        zoom_h = static_cast<float>(zoom_h * kZoomStep);
+        frame_count += turn;
+        wait_for_frame(show, kSlowFrameLimit);
+        present_frame(show);
+        turn += 3;
+    }
+}
+
+// The web address goes into the logo itself, so the closing still shows it too.
+void play_logo_zoom_out(ShowState &show) {
+    draw_text(show.logo1, show.lit, kGlyphWidth, kGlyphHeight, web_address, sizeof web_address, 194,
+              100);
+    float zoom_w = 64000.0f;
+    float zoom_h = 48000.0f;
+    while (zoom_h > 480.0f) {
+        draw_zoomed_logo(show, zoom_w, zoom_h);
+        draw_scroller(show);
+        draw_frame_overlay(show);
+        zoom_w = static_cast<float>(zoom_w / kZoomStep);
+        zoom_h = static_cast<float>(zoom_h / kZoomStep);
+        wait_for_frame(show, kSlowFrameLimit);
+        present_frame(show);
+    }
+}
+
+void play_logo_still_closing(ShowState &show) {
+    play_logo_still(show);
+}

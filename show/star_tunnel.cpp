@@ -1,0 +1,115 @@
+// Flights through star fields: the spiral tunnel is built, the stars and the tunnel fly at the
+// viewer, and much later a fresh field flies away from it.
+#include "effects/effects.h"
+#include "render/render.h"
+#include "show/scenes.h"
+
+namespace {
+
+constexpr int kStarCount = 150;
+// The field is two copies of the same stars this far apart in depth: putting the stars back
+// after they have moved this far continues the motion without a jump.
+constexpr int kFieldDepth = 15000;
+constexpr int kFlightSpeed = 90;
+constexpr int kTunnelSteps = 180;
+constexpr int kSlideFrames = 100;
+constexpr int kSlideOffset = 2000;
+
+// Three draws in this order: x, y, then depth.
+void place_random_star(ShowState &show) {
+    MeshSprite &star = show.sprite_template;
+    star.point.x = show_rand() % 1500 - 750;
+    star.point.y = show_rand() % 1500 - 750;
+    star.point.z = show_rand() % kFieldDepth;
+    star.picture = show.star;
+    star.mode = SpriteMode::scaled;
+}
+
+void add_random_stars(ShowState &show, Mesh &mesh) {
+    for (int i = 0; i < kStarCount; ++i) {
+        place_random_star(show);
+        mesh_add_sprite(mesh, show.sprite_template);
+    }
+}
+
+void show_scroller_only(ShowState &show) {
+    clear_to_color(show.frame_buffer, 0);
+    draw_scroller(show);
+    draw_frame_overlay(show);
+    present_frame(show);
+    wait_for_frame(show, kSlowFrameLimit);
+}
+
+} // namespace
+
+// The tunnel is never drawn here: the screen shows only the scroller, every eighth step.
+// The square added at step s ends at depth 240 x (180 - s), turned by 180 - s units.
+void play_tunnel_build(ShowState &show) {
+    add_random_stars(show, show.stars);
+    mesh_append(show.star_field, show.stars);
+    mesh_translate(show.stars, 0, 0, kFieldDepth);
+    mesh_append(show.star_field, show.stars);
+    mesh_copy(show.stars, show.star_field);
+    show.frame_no = 0;
+    reset_clock(show);
+    for (int step = 0; step < kTunnelSteps; ++step) {
+        if (step % 8 == 0) show_scroller_only(show);
+        mesh_add_quad(show.tunnel, show.quad_template);
+        mesh_translate(show.tunnel, 0, 0, 240);
+        mesh_rotate(show.tunnel, 0, 0, 1.0);
+    }
+}
+
+// Stars and tunnel slide in from the lower right over the first 100 frames, then the tunnel
+// spins. The frame is faded, not cleared, so everything leaves trails.
+void play_star_flight(ShowState &show) {
+    show.countdown = kFieldDepth;
+    clear_to_color(show.frame_buffer, 0);
+    float slide = 0.0f;
+    mesh_translate(show.stars, kSlideOffset, kSlideOffset, 0);
+    mesh_translate(show.tunnel, kSlideOffset, kSlideOffset, 0);
+    reset_clock(show);
+    while (show.frame_no < 500) {
+        mesh_translate(show.stars, 0, 0, -kFlightSpeed);
+        if (show.countdown <= 0) {
+            show.countdown = kFieldDepth;
+            mesh_copy(show.stars, show.star_field);
+        }
+        render_mesh(show.frame_buffer, show.stars, -400, 1500);
+        render_mesh(show.frame_buffer, show.tunnel, -400, 1500);
+        mesh_translate(show.tunnel, 0, 0, -60);
+        if (slide < kSlideFrames) {
+            slide += 1.0f;
+            const int step = kSlideOffset / kSlideFrames;
+            mesh_translate(show.stars, -step, -step, 0);
+            mesh_translate(show.tunnel, -step, -step, 0);
+        } else {
+            mesh_rotate(show.tunnel, 0, 0, 6.0);
+        }
+        draw_scroller(show);
+        draw_frame_overlay(show);
+        present_frame(show);
+        fade_frame(show.frame_buffer, 8, 16, 4);
+        wait_for_frame(show, kSlowFrameLimit);
+        show.frame_no += 1;
+        show.countdown -= kFlightSpeed;
+    }
+}
+
+// A fresh field, from where the generator stands, flies away from the viewer.
+void play_star_fly_through(ShowState &show) {
+    show.frame_no = 0;
+    mesh_clear(show.star_field);
+    add_random_stars(show, show.star_field);
+    mesh_translate(show.star_field, 0, 0, -15400);
+    for (int frame = 0; frame < 220; ++frame) {
+        mesh_translate(show.star_field, 0, 0, 75);
+        render_mesh(show.frame_buffer, show.star_field, -400, 1500);
+        draw_scroller(show);
+        draw_frame_overlay(show);
+        wait_for_frame(show, kSlowFrameLimit);
+        present_frame(show);
+        fade_frame(show.frame_buffer, 8, 16, 8);
+        show.frame_no += 1;
+    }
+}

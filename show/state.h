@@ -1,0 +1,104 @@
+// The state the scenes share, and the steps with which their frames end (private to show/ and
+// its tests).
+#pragma once
+
+#include "geometry/geometry.h"
+#include "show/show.h"
+
+#include <allegro.h>
+
+#include <array>
+#include <cstdint>
+
+// A 16-bit memory bitmap owned for the whole show.
+class OwnedBitmap {
+  public:
+    OwnedBitmap(int width, int height);
+    ~OwnedBitmap();
+    OwnedBitmap(const OwnedBitmap &) = delete;
+    OwnedBitmap &operator=(const OwnedBitmap &) = delete;
+
+    operator BITMAP *() const { return bitmap_; }
+    BITMAP *operator->() const { return bitmap_; }
+
+  private:
+    BITMAP *bitmap_;
+};
+
+inline constexpr int kCloudSize = 100;
+inline constexpr int kParticleCount = 20;
+inline constexpr int kGlyphWidth = 12;
+inline constexpr int kGlyphHeight = 16;
+
+using Cloud = std::array<CloudPoint, kCloudSize>;
+
+// Everything that lives longer than one scene. Each scene starts from what the previous one
+// left here.
+struct ShowState {
+    ShowState(const Stage &stage, DATAFILE *pack);
+    ShowState(const ShowState &) = delete;
+    ShowState &operator=(const ShowState &) = delete;
+
+    Stage stage;
+
+    // Record templates; a field a scene does not set keeps what an earlier step left.
+    MeshPoint scale_factor;
+    MeshQuad quad_template;
+    MeshSprite sprite_template;
+
+    Mesh stars, star_field, tunnel;
+    Mesh dots, dots_rest;
+    Mesh particles_low, particles_high, floor;
+    Mesh disc, disc_rest, ball, ball_rest;
+
+    OwnedBitmap frame_buffer{640, 480};
+    OwnedBitmap effect_buffer{640, 480};
+    OwnedBitmap light_map{196, 196};
+    OwnedBitmap text_page{255, 255};
+    OwnedBitmap disc_texture{255, 255};
+    OwnedBitmap name_left{50, 10};
+
+    // The pack's pictures, owned by the pack.
+    BITMAP *bitmap, *boll, *dvarn, *frame, *lit, *logo1, *star, *vb, *zblo, *zgron, *zplatta, *zrod;
+
+    Cloud cloud_left{}, cloud_year{}, cloud_right{};
+    Cloud step_left_to_right{}, step_right_to_year{};
+
+    std::array<Particle, kParticleCount> particles{};
+
+    // Grows by one glyph width per scroller step and never goes back.
+    std::int32_t scroll_offset = 0;
+
+    // Handed from scene to scene.
+    int background = 0;         // light balls: read in scene 3, used again in scene 12
+    std::int32_t frame_no = 0;  // star flight to dot clouds
+    std::int32_t countdown = 0; // star flight to dot clouds: frames until the stars go back
+};
+
+// Quad template presets.
+void use_square_preset(MeshQuad &quad);
+void use_disc_preset(MeshQuad &quad, BITMAP *disc_picture);
+
+// Escape seen after a copy to the screen: unwinds the scene to play_show.
+struct ShowEscaped {};
+
+// Draws the scroller line at the bottom of frame_buffer and moves it one glyph to the left.
+void draw_scroller(ShowState &show);
+// Copies frame_buffer to the screen; throws ShowEscaped when Escape is pressed.
+void present_frame(ShowState &show);
+// The usual end of a frame: scroller, frame overlay, wait with limit 49, copy to the screen.
+void finish_frame(ShowState &show);
+void draw_frame_overlay(ShowState &show);
+void wait_for_frame(ShowState &show, int limit);
+void reset_clock(ShowState &show);
+void show_opening_frame(ShowState &show);
+
+// Frame limits: frames of at least 50 ms and at least 20 ms.
+inline constexpr int kSlowFrameLimit = 49;
+inline constexpr int kFastFrameLimit = 19;
+
+// The show's pseudo-random generator, 0 to 0x7FFFFFFF: the same sequence on every run of the
+// show. Never negative, so show_rand() % n is the non-negative remainder.
+std::int32_t show_rand();
+// Back to the state before the first call, so that each show played draws the same sequence.
+void restart_show_rand();

@@ -14,42 +14,49 @@ Rgb ink_colour(int row, int rows) {
                     : mix(palette::ink_middle, palette::ink_bottom, t * 2 - 1);
 }
 
-bool near_ink(const PixelArt &art, int x, int y) {
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
+bool near_ink(const PixelArt &art, int x, int y, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
             if (ink(art, x + dx, y + dy)) return true;
         }
     }
     return false;
 }
 
-void draw_glyph(Canvas &strip, int cell, const PixelArt &art) {
-    int rows = int(art.size());
-    for (int y = 0; y < cell_h; ++y) {
-        for (int x = 0; x < cell_w; ++x) {
-            // One pixel of outline on every side: the 10x14 letter sits at (1, 1) in its cell.
-            int gx = x - 1, gy = y - 1;
-            Rgba &p = strip.at(cell * cell_w + x, y);
-            if (ink(art, gx, gy)) {
-                Rgb c = ink_colour(gy, rows);
-                if (!ink(art, gx, gy - 1)) c = mix(c, Rgb{1, 1, 1}, 0.45f);
-                if (!ink(art, gx, gy + 1)) c = c * 0.72f;
-                if (!ink(art, gx - 1, gy)) c = mix(c, Rgb{1, 1, 1}, 0.15f);
-                p = {c, 1};
-            } else if (near_ink(art, gx, gy)) {
-                p = {palette::outline, 1};
-            } else {
-                p.a = 0;
+} // namespace
+
+void stamp_text(Canvas &canvas, std::string_view text, int left, int top, int zoom) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        PixelArt art = scale2x(glyph_design(text[i]));
+        if (zoom == 2) art = scale2x(art);
+        int rows = int(art.size());
+        int cell_left = left + int(i) * cell_w * zoom;
+        for (int y = 0; y < cell_h * zoom; ++y) {
+            for (int x = 0; x < cell_w * zoom; ++x) {
+                int px = cell_left + x, py = top + y;
+                if (px < 0 || py < 0 || px >= canvas.w || py >= canvas.h) continue;
+                // The outline is as thick as the zoom: the letter sits one outline in from the
+                // cell's corner.
+                int gx = x - zoom, gy = y - zoom;
+                Rgba &p = canvas.at(px, py);
+                if (ink(art, gx, gy)) {
+                    Rgb c = ink_colour(gy, rows);
+                    if (!ink(art, gx, gy - zoom)) c = mix(c, Rgb{1, 1, 1}, 0.45f);
+                    if (!ink(art, gx, gy + zoom)) c = c * 0.72f;
+                    if (!ink(art, gx - zoom, gy)) c = mix(c, Rgb{1, 1, 1}, 0.15f);
+                    p = {c, 1};
+                } else if (near_ink(art, gx, gy, zoom)) {
+                    p = {palette::outline, 1};
+                }
             }
         }
     }
 }
 
-} // namespace
-
 Canvas make_font_strip() {
     Canvas strip(53 * cell_w, cell_h);
-    for (int k = 0; k < 53; ++k)
-        draw_glyph(strip, k, scale2x(glyph_design(font_order[k])));
+    for (Rgba &p : strip.px)
+        p.a = 0;
+    stamp_text(strip, std::string_view(font_order, 53), 0, 0, 1);
     return strip;
 }

@@ -1,4 +1,4 @@
-// The party's logo: chrome letters over a dusk sky and a glowing floor grid.
+// The party's logo: bevelled chrome letters over a dusk sky and a glowing floor grid.
 #include "distance.h"
 #include "glyphs.h"
 #include "pictures.h"
@@ -12,18 +12,30 @@ constexpr int height = 480;
 // Drawn at three times the size and averaged down, so that bevels and outlines come out smooth.
 constexpr int scale = 3;
 constexpr float horizon = 372;
-constexpr float centre_row = 238;
+
+// The zoomed logo becomes the background of the light balls: the show samples it near
+// (318, 238), so a flat ribbon of the centre colour runs across the middle.
+constexpr float ribbon_top = 227, ribbon_bottom = 251;
 
 // The web address is written into rows 100 to 115 from column 194 during the show; the sky
-// there stays free of stars and glow.
+// there stays free of stars, and the letters' glow and shadow fade out before they reach it.
 bool in_address_band(float x, float y) {
-    return y > 92 && y < 124 && x > 184 && x < 456;
+    return y > 94 && y < 122 && x > 186 && x < 454;
+}
+float away_from_address(float x, float y) {
+    float dx = std::max({186 - x, x - 454, 0.0f}), dy = std::max({94 - y, y - 122, 0.0f});
+    return smoothstep(0, 18, std::max(dx, dy));
+}
+bool in_ribbon(float y) {
+    return y >= ribbon_top && y < ribbon_bottom;
 }
 
-// Keeps the middle of the picture a single colour: the logo zoomed a hundredfold becomes the
-// background of the light balls.
-bool near_centre(float x, float y) {
-    return std::fabs(x - 318) < 40 && std::fabs(y - centre_row) < 16;
+float hash01(int x, int y) {
+    unsigned h = unsigned(x) * 2246822519u ^ unsigned(y) * 3266489917u;
+    h ^= h >> 15;
+    h *= 668265263u;
+    h ^= h >> 13;
+    return float(h & 0xFFFFFF) / float(0xFFFFFF);
 }
 
 PixelArt dilate(const PixelArt &art) {
@@ -42,91 +54,137 @@ PixelArt dilate(const PixelArt &art) {
     return out;
 }
 
-// One line of chrome lettering: the letters' pixel art placed on a grid of cells.
-struct Word {
-    std::vector<PixelArt> letters;
-    float left, top, cell;
-    float slant = 0.2f;
-    static constexpr int advance = 24;
+// One line of chrome lettering. The letters' pixel art, doubled twice and thickened, is blurred
+// and cut at half height, which rounds the stair-steps of the diagonals into clean curves.
+class Word {
+  public:
+    static constexpr int advance = 25; // cells per letter, gap included
     static constexpr int rows = 30;
+    static constexpr int pad = 4;
 
-    Word(const char *text, float l, float t, float c) : left(l), top(t), cell(c) {
-        for (const char *p = text; *p; ++p)
-            letters.push_back(dilate(scale2x(scale2x(glyph_design(*p)))));
+    Word(const char *text, float left, float top, float cell)
+        : left_(left), top_(top), cell_(cell) {
+        int n = int(std::char_traits<char>::length(text));
+        gw_ = n * advance + 2 * pad;
+        gh_ = rows + 2 * pad;
+        std::vector<float> sharp(std::size_t(gw_) * gh_);
+        for (int i = 0; i < n; ++i) {
+            PixelArt art = dilate(scale2x(scale2x(glyph_design(text[i]))));
+            for (int y = 0; y < int(art.size()); ++y) {
+                for (int x = 0; x < int(art[y].size()); ++x) {
+                    if (ink(art, x, y)) sharp[idx(pad + i * advance + x, pad + y)] = 1;
+                }
+            }
+        }
+        grid_ = blur(sharp);
     }
-    float bottom() const { return top + rows * cell; }
-    // Ink coverage at a point, interpolated between cells so that corners come out rounded.
+
+    float top() const { return top_; }
+    float bottom() const { return top_ + rows * cell_; }
+
     bool covers(float x, float y) const {
-        float gy = (y - top) / cell - 0.5f;
-        float gx = (x - left - (bottom() - y) * slant) / cell - 0.5f;
-        int iy = int(std::floor(gy)), ix = int(std::floor(gx));
-        float fy = gy - iy, fx = gx - ix;
-        auto at = [&](int cx, int cy) {
-            if (cx < 0 || cy < 0) return 0.0f;
-            int letter = cx / advance, lx = cx % advance;
-            if (letter >= int(letters.size())) return 0.0f;
-            return ink(letters[letter], lx, cy) ? 1.0f : 0.0f;
-        };
-        float top_v = at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx;
-        float bot_v = at(ix, iy + 1) * (1 - fx) + at(ix + 1, iy + 1) * fx;
+        float gy = (y - top_) / cell_ + pad - 0.5f;
+        float gx = (x - left_ - (bottom() - y) * slant) / cell_ + pad - 0.5f;
+        int ix = int(std::floor(gx)), iy = int(std::floor(gy));
+        if (ix < 0 || iy < 0 || ix + 1 >= gw_ || iy + 1 >= gh_) return false;
+        float fx = gx - ix, fy = gy - iy;
+        float top_v = grid_[idx(ix, iy)] * (1 - fx) + grid_[idx(ix + 1, iy)] * fx;
+        float bot_v = grid_[idx(ix, iy + 1)] * (1 - fx) + grid_[idx(ix + 1, iy + 1)] * fx;
         return top_v * (1 - fy) + bot_v * fy >= 0.5f;
+    }
+
+  private:
+    static constexpr float slant = 0.18f;
+    float left_, top_, cell_;
+    int gw_ = 0, gh_ = 0;
+    std::vector<float> grid_;
+
+    std::size_t idx(int x, int y) const { return std::size_t(y) * gw_ + x; }
+
+    std::vector<float> blur(const std::vector<float> &in) const {
+        const float kernel[] = {0.06f, 0.24f, 0.40f, 0.24f, 0.06f};
+        std::vector<float> across(in.size()), out(in.size());
+        for (int y = 0; y < gh_; ++y) {
+            for (int x = 0; x < gw_; ++x) {
+                float s = 0;
+                for (int k = -2; k <= 2; ++k) {
+                    int sx = std::clamp(x + k, 0, gw_ - 1);
+                    s += kernel[k + 2] * in[idx(sx, y)];
+                }
+                across[idx(x, y)] = s;
+            }
+        }
+        for (int y = 0; y < gh_; ++y) {
+            for (int x = 0; x < gw_; ++x) {
+                float s = 0;
+                for (int k = -2; k <= 2; ++k) {
+                    int sy = std::clamp(y + k, 0, gh_ - 1);
+                    s += kernel[k + 2] * across[idx(x, sy)];
+                }
+                out[idx(x, y)] = s;
+            }
+        }
+        return out;
     }
 };
 
-float hash01(int x, int y) {
-    unsigned h = unsigned(x) * 2246822519u ^ unsigned(y) * 3266489917u;
-    h ^= h >> 15;
-    h *= 668265263u;
-    h ^= h >> 13;
-    return float(h & 0xFFFFFF) / float(0xFFFFFF);
-}
-
 Rgb sky(float x, float y) {
     Rgb c;
-    if (y < centre_row) {
-        c = mix(rgb255(4, 2, 22), palette::logo_centre, std::pow(y / centre_row, 1.5f));
+    const Rgb zenith = rgb255(3, 2, 18), dusk = rgb255(150, 24, 120), glow = rgb255(255, 140, 70);
+    if (y < ribbon_top) {
+        c = mix(zenith, palette::logo_centre, std::pow(y / ribbon_top, 1.6f));
     } else {
-        float t = (y - centre_row) / (horizon - centre_row);
-        c = t < 0.7f ? mix(palette::logo_centre, rgb255(120, 20, 120), t / 0.7f)
-                     : mix(rgb255(120, 20, 120), rgb255(255, 130, 70), (t - 0.7f) / 0.3f);
+        float t = (y - ribbon_bottom) / (horizon - ribbon_bottom);
+        c = t < 0.65f ? mix(palette::logo_centre, dusk, t / 0.65f)
+                      : mix(dusk, glow, (t - 0.65f) / 0.35f);
     }
-    if (in_address_band(x, y) || near_centre(x, y) || y > 300) return c;
-    // Stars: sparse, a few brighter ones with a touch of colour.
+    if (in_address_band(x, y) || y > 300) return c;
+    // Stars: sparse, a few brighter ones with a touch of colour, thinning towards the horizon.
     int cx = int(x / 6), cy = int(y / 6);
     float h = hash01(cx, cy);
-    if (h > 0.985f) {
+    float threshold = 0.982f + 0.015f * (y / 300);
+    if (h > threshold) {
         float sx = cx * 6 + 1 + hash01(cy, cx) * 4, sy = cy * 6 + 1 + hash01(cx + 7, cy) * 4;
-        float d = std::hypot(x - sx, y - sy);
-        float b = std::exp(-d * d * 1.8f) * (0.5f + 0.5f * hash01(cx + 3, cy + 9));
-        c = c + mix(rgb255(160, 190, 255), Rgb{1, 1, 1}, h) * b;
+        float d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+        float b = std::exp(-d2 * 1.8f) * (0.45f + 0.55f * hash01(cx + 3, cy + 9));
+        c = c + mix(rgb255(150, 180, 255), Rgb{1, 1, 1}, hash01(cy + 1, cx + 5)) * b;
     }
     return c;
 }
 
-Rgb floor_grid(float x, float y) {
-    float depth = 40.0f / (y - horizon + 0.5f); // distance into the picture
-    float fx = (x - 320) * depth / 40.0f;
-    float u = fx * 0.55f, v = depth * 1.6f;
-    float lx = std::fabs(u - std::round(u)) / (depth * 0.05f + 0.02f);
-    float ly = std::fabs(v - std::round(v)) / (depth * 0.09f + 0.02f);
-    float line = std::exp(-lx * lx) + std::exp(-ly * ly);
-    float fade = std::exp(-depth * 0.18f);
-    Rgb base = mix(rgb255(40, 6, 48), rgb255(10, 2, 22), clamp01((y - horizon) / 100));
-    Rgb glow = mix(rgb255(255, 60, 180), rgb255(80, 200, 255), clamp01((y - horizon) / 110));
-    return base + glow * (clamp01(line) * fade) +
-           rgb255(255, 120, 60) * std::exp(-(y - horizon) / 6.0f);
+Rgb ribbon(float y) {
+    float edge = std::min(y - ribbon_top, ribbon_bottom - y);
+    Rgb c = palette::logo_centre;
+    if (edge < 1.0f) return palette::ink_middle;
+    if (edge < 2.0f) return palette::outline;
+    return c;
 }
 
+Rgb floor_grid(float x, float y) {
+    float below = y - horizon;
+    float depth = 40.0f / (below + 0.5f);
+    float u = (x - 320) * depth / 40.0f * 0.55f, v = depth * 1.6f;
+    float lx = std::fabs(u - std::round(u)) / (depth * 0.05f + 0.02f);
+    float ly = std::fabs(v - std::round(v)) / (depth * 0.09f + 0.02f);
+    float line = clamp01(std::exp(-lx * lx) + std::exp(-ly * ly));
+    float fade = std::exp(-depth * 0.18f);
+    Rgb base = mix(rgb255(44, 8, 52), rgb255(8, 2, 20), clamp01(below / 100));
+    Rgb neon = mix(rgb255(255, 60, 190), rgb255(70, 190, 255), clamp01(below / 110));
+    return base + neon * (line * fade) + rgb255(255, 120, 60) * std::exp(-below / 5.0f);
+}
+
+// Chrome reflects a bright sky in its upper half and a dark ground lit by the sunset below a
+// sharp horizon line.
 Rgb chrome(float u) {
     struct Stop {
         float at;
         Rgb c;
     };
     const Stop stops[] = {
-        {0.00f, rgb255(70, 90, 200)},   {0.30f, rgb255(190, 215, 255)},
-        {0.49f, rgb255(255, 255, 255)}, {0.51f, rgb255(50, 20, 60)},
-        {0.70f, rgb255(170, 50, 120)},  {0.88f, rgb255(255, 150, 60)},
-        {1.00f, rgb255(255, 230, 160)},
+        {0.00f, rgb255(60, 80, 190)},   {0.30f, rgb255(180, 205, 255)},
+        {0.50f, rgb255(255, 255, 255)}, {0.52f, rgb255(40, 16, 56)},
+        {0.68f, rgb255(150, 40, 120)},  {0.86f, rgb255(255, 140, 60)},
+        {1.00f, rgb255(255, 236, 170)},
     };
     u = clamp01(u);
     for (int i = 1; i < 7; ++i) {
@@ -138,12 +196,22 @@ Rgb chrome(float u) {
     return stops[6].c;
 }
 
+struct Field {
+    int w, h;
+    std::vector<float> d;
+    float at(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return d[std::size_t(y) * w + x] / scale;
+    }
+};
+
 } // namespace
 
 Canvas make_logo() {
     const Word words[] = {
-        Word("vinyl", 104, 121, 3.5f),
-        Word("dusk", 176, 254, 3.5f),
+        Word("vinyl", 96, 121, 3.55f),
+        Word("dusk", 150, 256, 3.6f),
     };
     const int hw = width * scale, hh = height * scale;
     std::vector<std::uint8_t> inside(std::size_t(hw) * hh), outside(inside.size());
@@ -159,13 +227,8 @@ Canvas make_logo() {
             outside[i] = !inside[i];
         }
     }
-    std::vector<float> d_in = distance_to(outside, hw, hh);
-    std::vector<float> d_out = distance_to(inside, hw, hh);
-    auto at = [&](const std::vector<float> &f, int x, int y) {
-        x = std::clamp(x, 0, hw - 1);
-        y = std::clamp(y, 0, hh - 1);
-        return f[std::size_t(y) * hw + x] / scale;
-    };
+    const Field d_in{hw, hh, distance_to(outside, hw, hh)};
+    const Field d_out{hw, hh, distance_to(inside, hw, hh)};
 
     Canvas c(width, height);
     for (int y = 0; y < height; ++y) {
@@ -178,28 +241,31 @@ Canvas make_logo() {
                     std::size_t i = std::size_t(hy) * hw + hx;
                     Rgb col;
                     if (!inside[i]) {
-                        col = fy >= horizon ? floor_grid(fx, fy) : sky(fx, fy);
-                        float d = at(d_out, hx, hy);
-                        float shadow_d = at(d_out, hx - 7 * scale, hy - 9 * scale);
-                        if (!near_centre(fx, fy)) {
-                            col = col * (1 - 0.6f * std::exp(-shadow_d / 4.0f));
-                            col = col + rgb255(255, 90, 160) * (0.35f * std::exp(-d / 7.0f));
+                        float d = d_out.at(hx, hy);
+                        if (in_ribbon(fy)) {
+                            col = ribbon(fy);
+                        } else {
+                            col = fy >= horizon ? floor_grid(fx, fy) : sky(fx, fy);
+                            float k = away_from_address(fx, fy);
+                            float shadow = d_out.at(hx - 6 * scale, hy - 8 * scale);
+                            col = col * (1 - 0.65f * k * std::exp(-shadow / 5.0f));
+                            col = col + rgb255(255, 80, 170) * (0.4f * k * std::exp(-d / 6.0f));
                         }
-                        if (d < 2.5f) col = palette::outline;
+                        if (d < 2.6f) col = palette::outline;
                     } else {
                         const Word &w = words[word_of[i]];
-                        float d = at(d_in, hx, hy);
-                        constexpr float bevel = 6.0f;
+                        float d = d_in.at(hx, hy);
+                        constexpr float bevel = 6.5f;
                         float nx = 0, ny = 0;
                         if (d < bevel) {
-                            nx = -(at(d_in, hx + 1, hy) - at(d_in, hx - 1, hy)) * scale * 0.5f;
-                            ny = -(at(d_in, hx, hy + 1) - at(d_in, hx, hy - 1)) * scale * 0.5f;
+                            nx = -(d_in.at(hx + 1, hy) - d_in.at(hx - 1, hy)) * scale * 0.5f;
+                            ny = -(d_in.at(hx, hy + 1) - d_in.at(hx, hy - 1)) * scale * 0.5f;
                         }
-                        float u = (fy - w.top) / (w.bottom() - w.top) + ny * 0.25f;
+                        float u = (fy - w.top()) / (w.bottom() - w.top()) + ny * 0.22f;
                         col = chrome(u);
-                        float lit = -(nx * -0.6f + ny * -0.8f);
-                        col = col * (0.85f + 0.45f * lit);
-                        if (d < 1.0f) col = col * 0.6f;
+                        float lit = nx * 0.6f + ny * 0.8f; // facing up-left is positive
+                        col = col * (0.9f - 0.5f * lit);
+                        if (d < 1.0f) col = mix(col, Rgb{1, 1, 1}, 0.25f);
                     }
                     sum = sum + col;
                 }
@@ -207,5 +273,8 @@ Canvas make_logo() {
             c.at(x, y).c = sum * (1.0f / (scale * scale));
         }
     }
+    stamp_text(c, "the invitation", 36, 231, 1);
+    stamp_text(c, "17-19 aug 2001", 640 - 36 - 14 * 12, 231, 1);
+    stamp_text(c, "2001", 320 - 48, 366, 2);
     return c;
 }

@@ -3,6 +3,8 @@
 
 #include "canvas.h"
 
+#include <string_view>
+
 // Shared palette: a dusk sky of violet and indigo with a warm sunset glow, so that logo, font
 // and frame read as one production.
 namespace palette {
@@ -23,6 +25,10 @@ Canvas make_shaded_ball(Rgb base); // zblo, zgron, zrod: 24x24
 Canvas make_record();              // zplatta: 255x255
 Canvas make_frame();               // frame: 640x480
 Canvas make_logo();                // logo1: 640x480
+
+// Writes text in the font's style (gradient letters with a dark outline) over a canvas, in
+// cells of 12x16 times zoom (1 or 2) from (left, top); pixels between letters are left alone.
+void stamp_text(Canvas &canvas, std::string_view text, int left, int top, int zoom);
 
 // Paints pixel art into a canvas: '#' becomes ink, everything else paper.
 Canvas from_pixel_art(const std::vector<std::string> &rows, Rgb ink, Rgb paper);

@@ -19,10 +19,6 @@ inline uint16_t *row(BITMAP *bitmap, int y) {
     return reinterpret_cast<uint16_t *>(bitmap->line[y]);
 }
 
-} // namespace effects_detail
-
-namespace effects_detail {
-
 // Eight pixels as one generic vector value: GCC and Clang turn its operations into whatever
 // vector instructions the target has (SSE2 on plain x86-64), with no flags. 16 bytes is the
 // widest size every x86-64 passes in a register.

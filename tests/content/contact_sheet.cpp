@@ -19,6 +19,7 @@ using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
 
 constexpr int gap = 16;
 constexpr int label_h = 12;
+constexpr int label_w = 8 * 24;
 constexpr int sheet_w = 2 * 640 + 3 * gap;
 
 const char *const names[] = {"logo1", "frame", "zplatta", "boll", "lit",   "bitmap",
@@ -35,7 +36,9 @@ std::vector<Placed> lay_out(const std::vector<Bitmap> &pictures, int zoom, int &
     std::vector<Placed> out;
     int x = gap, shelf = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        int w = pictures[i]->w * zoom, h = pictures[i]->h * zoom + label_h;
+        // Each slot is at least as wide as its label, so labels of small pictures do not overlap.
+        int w = std::max(pictures[i]->w * zoom, label_w);
+        int h = pictures[i]->h * zoom + label_h;
         if (x + w + gap > width && x > gap) {
             x = gap;
             y += shelf + gap;

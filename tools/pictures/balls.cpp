@@ -37,10 +37,12 @@ float specular(Vec n, float power) {
 Rgb environment(Vec r) {
     if (r.y < 0) {
         float t = std::pow(-r.y, 0.6f);
-        return mix(rgb255(235, 240, 255), rgb255(40, 70, 170), t);
+        return mix(rgb255(235, 240, 255), rgb255(50, 80, 190), t);
     }
+    // The ground glows with the sunset near the horizon, so the lower half still reads as metal
+    // against the black of the scenes.
     float t = std::pow(r.y, 0.5f);
-    return mix(rgb255(120, 50, 30), rgb255(20, 10, 30), t);
+    return mix(rgb255(230, 120, 70), rgb255(90, 30, 90), t);
 }
 
 } // namespace
@@ -58,17 +60,24 @@ Canvas make_light_blob() {
     return c;
 }
 
+// A plus-shaped twinkle with a 2x2 core: drawn pixel by pixel, since at 8x8 every pixel shows.
+// The rays are opaque but dim, so that they read as a glow on the dark star fields.
 Canvas make_star() {
     Canvas c(8, 8);
-    paint(c, 6, [](float x, float y) {
-        float dx = x - 4, dy = y - 4;
-        float core = std::exp(-(dx * dx + dy * dy) / 1.1f);
-        float rays = std::exp(-dy * dy * 5) * std::max(0.0f, 1 - std::fabs(dx) / 4.2f) +
-                     std::exp(-dx * dx * 5) * std::max(0.0f, 1 - std::fabs(dy) / 4.2f);
-        float v = clamp01(core + 0.8f * rays);
-        Rgb tint = mix(rgb255(140, 180, 255), rgb255(255, 255, 255), core);
-        return Rgba{tint, clamp01(v * 1.6f)};
-    });
+    const Rgb cold = rgb255(150, 190, 255), white{1, 1, 1};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            int dx = x < 4 ? 3 - x : x - 4, dy = y < 4 ? 3 - y : y - 4; // 0 in the core
+            float v = 0;
+            if (std::min(dx, dy) == 0) {
+                const float along[] = {1.0f, 0.8f, 0.5f, 0.28f};
+                v = along[std::max(dx, dy)];
+            } else if (dx == 1 && dy == 1) {
+                v = 0.35f;
+            }
+            c.at(x, y) = v > 0 ? Rgba{mix(cold, white, v * v) * v, 1} : Rgba{{}, 0};
+        }
+    }
     return c;
 }
 

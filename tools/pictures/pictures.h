@@ -26,6 +26,12 @@ Canvas make_record();              // zplatta: 255x255
 Canvas make_frame();               // frame: 640x480
 Canvas make_logo();                // logo1: 640x480
 
+// The chrome ramp: u = 0 at the top of a shape, 1 at the bottom (clamped).
+Rgb chrome(float u);
+
+// A repeatable pseudo-random value in [0, 1] for a grid point.
+float hash01(int x, int y);
+
 // Writes text in the font's style (gradient letters with a dark outline) over a canvas, in
 // cells of 12x16 times zoom (1 or 2) from (left, top); pixels between letters are left alone.
 void stamp_text(Canvas &canvas, std::string_view text, int left, int top, int zoom);

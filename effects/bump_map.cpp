@@ -7,8 +7,8 @@ using namespace effects_detail;
 
 namespace {
 
-int16_t height_at(BITMAP *height_map, int x, int y) {
-    return static_cast<int16_t>(row(height_map, y)[x]);
+const int16_t *signed_row(BITMAP *bitmap, int y) {
+    return reinterpret_cast<const int16_t *>(bitmap->line[y]);
 }
 
 // A lookup outside [0, size - 1] goes to 0, not to the nearer edge: the light map's corner
@@ -32,10 +32,13 @@ void bump_map(BITMAP *destination, BITMAP *height_map, BITMAP *light_map, int li
     const int64_t origin_u = int64_t{light_x} + light_w / 2 - 1;
     const int64_t origin_v = int64_t{light_y} + light_h / 2 - 1;
     for (int y = 1; y < h - 1; ++y) {
+        const int16_t *above = signed_row(height_map, y - 1);
+        const int16_t *level = signed_row(height_map, y);
+        const int16_t *below = signed_row(height_map, y + 1);
         uint16_t *out = row(destination, y);
         for (int x = 1; x < w - 1; ++x) {
-            const int gx = height_at(height_map, x + 1, y) - height_at(height_map, x - 1, y);
-            const int gy = height_at(height_map, x, y - 1) - height_at(height_map, x, y + 1);
+            const int gx = level[x + 1] - level[x - 1];
+            const int gy = above[x] - below[x];
             const int64_t u = light_index(gx + origin_u - x, light_w);
             const int64_t v = light_index(gy + origin_v - y, light_h);
             out[x] = row(light_map, static_cast<int>(v))[u];

@@ -96,6 +96,8 @@ struct Grid {
     explicit Grid(const Section &s) : section(s), rows(s.rows, kChannels) {}
 
     XmCell &at(int row, int channel) { return rows.at(row, channel); }
+    // Rows in which parts play; the tail after them is left to the releases.
+    int playing_rows() const { return section.rows - section.tail_rows; }
     int bar_row(int row) const { return row % kRowsPerBar; }
     const Chord &chord_at(int row) const {
         const Progression &p = *section.chords;
@@ -103,8 +105,8 @@ struct Grid {
     }
     // Linear ramp of a part's level over the section.
     int level(Level l, int row) const {
-        if (section.rows <= 1) return l.start;
-        return l.start + (l.end - l.start) * row / (section.rows - 1);
+        if (playing_rows() <= 1) return l.start;
+        return l.start + (l.end - l.start) * row / (playing_rows() - 1);
     }
     void play(int row, int channel, uint8_t note, uint8_t instrument, int volume) {
         XmCell &c = at(row, channel);
@@ -116,7 +118,7 @@ struct Grid {
 
 void write_drum_line(Grid &g, std::string_view line, int channel, uint8_t instrument, double gain) {
     if (line.empty()) return;
-    for (int row = 0; row < g.section.rows; ++row) {
+    for (int row = 0; row < g.playing_rows(); ++row) {
         const char step = line[static_cast<size_t>(g.bar_row(row)) % line.size()];
         if (step == '.') continue;
         const double accent = step == 'x' ? 1.0 : 0.6;
@@ -128,9 +130,9 @@ void write_drum_line(Grid &g, std::string_view line, int channel, uint8_t instru
 void write_drums(Grid &g) {
     const Section &s = g.section;
     write_drum_line(g, s.kick, kKickChannel, kKick, 1.0);
-    write_drum_line(g, s.clap, kClapChannel, kClap, 0.85);
-    write_drum_line(g, s.hat, kHatChannel, kClosedHat, 0.7);
-    write_drum_line(g, s.open_hat, kOpenHatChannel, kOpenHat, 0.55);
+    write_drum_line(g, s.clap, kClapChannel, kClap, 1.0);
+    write_drum_line(g, s.hat, kHatChannel, kClosedHat, 1.0);
+    write_drum_line(g, s.open_hat, kOpenHatChannel, kOpenHat, 0.85);
     if (s.crash) g.play(0, kCrashChannel, kDrumNote, kCrash, 48);
 }
 
@@ -158,7 +160,7 @@ void write_bass(Grid &g) {
     const Section &s = g.section;
     if (s.bass == BassStyle::none || !s.chords) return;
     int playing = -1;
-    for (int row = 0; row < s.rows; ++row) {
+    for (int row = 0; row < g.playing_rows(); ++row) {
         const uint8_t root = parse_note(g.chord_at(row).root);
         const int volume = g.level(s.bass_level, row);
         const int step = g.bar_row(row) % 4;
@@ -187,11 +189,17 @@ void write_bass(Grid &g) {
 void write_pad(Grid &g) {
     const Section &s = g.section;
     if (!s.pad.on() || !s.chords) return;
+    // Under a kick the pad ducks and swells back within the beat: the pumping of the style, and
+    // room for the kick.
+    static constexpr std::array<int, 4> pump = {22, 42, 56, 64};
+    const bool pumping = !s.kick.empty();
     const Chord *sounding = nullptr;
     int set = 0;
-    for (int row = 0; row < s.rows; ++row) {
+    for (int row = 0; row < g.playing_rows(); ++row) {
         const Chord &chord = g.chord_at(row);
-        const int volume = g.level(s.pad, row);
+        const int step = g.bar_row(row) % 4;
+        const int volume =
+            g.level(s.pad, row) * (pumping ? pump[static_cast<size_t>(step)] : 64) / 64;
         if (&chord != sounding) {
             // The old chord releases on its own voices while the new one swells on the others.
             set = sounding ? 1 - set : 0;
@@ -201,7 +209,7 @@ void write_pad(Grid &g) {
                 g.at(row, kPadChannel + (1 - set) * kPadVoices + v).note = kKeyOff;
             }
             sounding = &chord;
-        } else if (g.bar_row(row) % 4 == 0) {
+        } else if (pumping || step == 0) {
             for (int v = 0; v < kPadVoices; ++v)
                 g.at(row, kPadChannel + set * kPadVoices + v).volume = volume_cell(volume);
         }
@@ -214,7 +222,7 @@ void write_arp(Grid &g) {
     static constexpr std::array<int, 8> up = {0, 1, 2, 3, 0, 1, 2, 3};
     static constexpr std::array<int, 8> bounce = {0, 2, 1, 3, 2, 1, 3, 2};
     const auto &steps = s.arp == ArpStyle::up ? up : bounce;
-    for (int row = 0; row < s.rows; ++row) {
+    for (int row = 0; row < g.playing_rows(); ++row) {
         const Chord &chord = g.chord_at(row);
         const int voice = steps[static_cast<size_t>(row % 8)];
         const auto note = static_cast<uint8_t>(parse_note(chord.voicing[voice]) + 12);
@@ -229,9 +237,8 @@ void write_arp(Grid &g) {
 // Plays a melody on a channel with a quieter copy a dotted 8th later on its echo channel.
 void write_melody(Grid &g, const Melody *melody, Level level, int channel, int echo_channel,
                   uint8_t instrument, uint8_t echo_pan) {
-    const Section &s = g.section;
     if (!melody || !level.on()) return;
-    for (int row = 0; row < s.rows; ++row) {
+    for (int row = 0; row < g.playing_rows(); ++row) {
         const auto &bar = (*melody)[static_cast<size_t>(row / kRowsPerBar) % melody->size()];
         const std::string_view token = split_bar(bar)[static_cast<size_t>(g.bar_row(row))];
         if (token == "...") continue;
@@ -239,12 +246,12 @@ void write_melody(Grid &g, const Melody *melody, Level level, int channel, int e
         const int echo_row = row + kEchoDelayRows;
         if (token == "===") {
             g.at(row, channel).note = kKeyOff;
-            if (echo_row < s.rows) g.at(echo_row, echo_channel).note = kKeyOff;
+            if (echo_row < g.playing_rows()) g.at(echo_row, echo_channel).note = kKeyOff;
             continue;
         }
         const uint8_t note = parse_note(token);
         g.play(row, channel, note, instrument, volume);
-        if (echo_row < s.rows) {
+        if (echo_row < g.playing_rows()) {
             g.play(echo_row, echo_channel, note, instrument, volume * 2 / 5);
             g.at(echo_row, echo_channel).effect = 0x8; // panning
             g.at(echo_row, echo_channel).param = echo_pan;
@@ -252,11 +259,13 @@ void write_melody(Grid &g, const Melody *melody, Level level, int channel, int e
     }
 }
 
-// Whatever the last section left sounding on a tonal channel stops where this one begins.
+// Whatever the last section left sounding on a tonal channel stops where this one begins, and
+// everything stops where the section's silent tail begins.
 void release_leftovers(Grid &g) {
     for (int channel = kFxChannel; channel <= kChipEchoChannel; ++channel) {
         XmCell &c = g.at(0, channel);
         if (c.note == 0) c.note = kKeyOff;
+        if (g.section.tail_rows > 0) g.at(g.playing_rows(), channel) = {kKeyOff, 0, 0, 0, 0};
     }
 }
 

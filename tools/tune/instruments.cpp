@@ -2,6 +2,7 @@
 
 #include "tools/tune/synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -55,14 +56,15 @@ XmInstrument clap() {
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = seconds_at(i);
         // Three quick bursts, then the tail: a few hands not quite together.
-        double level = std::exp(-t / 0.09);
+        double level = std::exp(-t / 0.12);
         for (double start : {0.0, 0.011, 0.022})
             if (t >= start && t < start + 0.011)
                 level = std::max(level, std::exp(-(t - start) / 0.004));
         const double attack = std::min(1.0, t / 0.0005);
-        s[i] = band.run(noise.next()) * level * attack;
+        // Driven hard: a clap is all attack, and it has to stand up to the kick.
+        s[i] = std::tanh(3.0 * band.run(noise.next()) * level * attack);
     }
-    return one_shot("clap", std::move(s), 0.9);
+    return one_shot("clap", std::move(s), 0.95);
 }
 
 XmInstrument snare() {
@@ -75,8 +77,9 @@ XmInstrument snare() {
         const double t = seconds_at(i);
         phase += 2.0 * kPi * (185.0 + 60.0 * std::exp(-t / 0.01)) / kRenderRate;
         const double attack = std::min(1.0, t / 0.0005);
-        s[i] = attack * (0.55 * std::sin(phase) * std::exp(-t / 0.04) +
-                         0.8 * high.run(noise.next()) * std::exp(-t / 0.06));
+        s[i] = std::tanh(2.0 * attack *
+                         (0.55 * std::sin(phase) * std::exp(-t / 0.04) +
+                          0.8 * high.run(noise.next()) * std::exp(-t / 0.06)));
     }
     return one_shot("snare", std::move(s), 0.9);
 }
@@ -168,7 +171,7 @@ XmInstrument sub_bass() {
     add_saw(s, 1.0, 3, 2.0, 0.0, 1.0);
     XmInstrument in;
     in.name = "sub";
-    in.sample = to_pcm(std::move(s), 0.9);
+    in.sample = to_pcm(std::move(s), 0.6);
     in.loop_length = period;
     in.volume_envelope = envelope({{0, 0}, {8, 64}, {12, 64}, {60, 0}}, 2);
     in.fadeout = 400;
@@ -179,56 +182,63 @@ XmInstrument sub_bass() {
 // Detuned saws whose cycle counts over the loop are whole numbers: the loop repeats cleanly and
 // the beating between them is the supersaw's shimmer.
 XmInstrument supersaw(const char *name, int reference, int period, int harmonics, double tilt,
-                      std::initializer_list<int> detune, int base_cycles) {
+                      std::initializer_list<int> detune, int base_cycles, double drive,
+                      double peak) {
     std::vector<double> s(static_cast<size_t>(period * base_cycles));
     double phase = 0.3;
     for (int d : detune) {
         add_saw(s, base_cycles + d, harmonics, tilt, phase, d == 0 ? 1.0 : 0.8);
         phase += 1.7;
     }
+    // Gentle saturation: more body at the same peak, as a driven synth lead has.
+    double top = 1e-12;
+    for (double v : s)
+        top = std::max(top, std::fabs(v));
+    for (double &v : s)
+        v = std::tanh(drive * v / top);
     XmInstrument in;
     in.name = name;
-    in.sample = to_pcm(std::move(s), 0.9);
+    in.sample = to_pcm(std::move(s), peak);
     in.loop_length = static_cast<uint32_t>(in.sample.size());
     tune_sample(in, reference, note_frequency(reference) * period);
     return in;
 }
 
 XmInstrument pad() {
-    XmInstrument in = supersaw("pad", 49, 128, 18, 1.7, {-2, -1, 0, 1, 2}, 128);
+    XmInstrument in = supersaw("pad", 49, 128, 18, 1.7, {-2, -1, 0, 1, 2}, 128, 0.5, 0.9);
     in.volume_envelope = envelope({{0, 0}, {40, 64}, {41, 64}, {140, 0}}, 2);
     in.fadeout = 200;
     return in;
 }
 
 XmInstrument lead() {
-    XmInstrument in = supersaw("lead", 69, 64, 20, 1.05, {-3, -1, 0, 1, 3}, 256);
+    XmInstrument in = supersaw("lead", 69, 64, 20, 1.05, {-3, -1, 0, 1, 3}, 256, 2.2, 0.9);
     in.volume_envelope = envelope({{0, 0}, {1, 64}, {10, 52}, {11, 52}, {30, 0}}, 3);
     in.fadeout = 800;
     return in;
 }
 
 // Chip-style pulses: a narrow one for plucked arpeggios, a square for the melody.
-XmInstrument pulse(const char *name, double duty, int harmonics) {
+XmInstrument pulse(const char *name, double duty, int harmonics, double peak) {
     constexpr int period = 64;
     std::vector<double> s(period);
     add_pulse(s, 1.0, harmonics, duty, 1.0);
     XmInstrument in;
     in.name = name;
-    in.sample = to_pcm(std::move(s), 0.9);
+    in.sample = to_pcm(std::move(s), peak);
     in.loop_length = period;
     tune_sample(in, 58, note_frequency(58) * period);
     return in;
 }
 
 XmInstrument arp() {
-    XmInstrument in = pulse("arp", 0.25, 20);
+    XmInstrument in = pulse("arp", 0.25, 20, 0.9);
     in.volume_envelope = envelope({{0, 64}, {3, 48}, {12, 20}, {30, 0}});
     return in;
 }
 
 XmInstrument chip() {
-    XmInstrument in = pulse("chip", 0.5, 18);
+    XmInstrument in = pulse("chip", 0.5, 18, 0.6);
     in.volume_envelope = envelope({{0, 0}, {1, 64}, {8, 48}, {9, 48}, {20, 0}}, 3);
     in.fadeout = 1000;
     return in;
@@ -241,8 +251,8 @@ std::vector<XmInstrument> make_instruments() {
     set.push_back(kick());
     set.push_back(clap());
     set.push_back(snare());
-    set.push_back(hat("closed hat", 0.09, 0.022, 0.6));
-    set.push_back(hat("open hat", 0.40, 0.12, 0.6));
+    set.push_back(hat("closed hat", 0.09, 0.022, 0.8));
+    set.push_back(hat("open hat", 0.40, 0.12, 0.75));
     set.push_back(crash());
     set.push_back(riser());
     set.push_back(bass());

@@ -41,6 +41,7 @@ struct Section {
     Level chip_level{};
     bool crash = false;
     Fill fill = Fill::none;
+    int tail_rows = 0; // silent rows at the end: every part is released before them
 };
 
 // The show's sections, scene 1 to scene 14.

@@ -1,0 +1,16 @@
+#!/bin/sh
+# openmpt_plays.sh OPENMPT123 TUNE.xm WORK_DIR: openmpt123 loads the tune, reports its 32
+# channels and plays it through to the end at the show's length, not in silence (measured
+# with sox).
+set -eu
+player=$1 tune=$2 work=$3
+mkdir -p "$work"
+info=$("$player" --info "$tune" 2>&1)
+echo "$info" | grep -q '^Channels\.*: 32$' || { echo "$info"; echo "FAIL: not 32 channels"; exit 1; }
+"$player" --batch --quiet --no-float --samplerate 22050 --force -o "$work/zz.wav" "$tune"
+seconds=$(soxi -D "$work/zz.wav" | cut -d. -f1)
+rms=$(sox "$work/zz.wav" -n stats 2>&1 | awk '/^RMS lev dB/ { print int($4) }')
+rm -f "$work/zz.wav"
+echo "openmpt123 played ${seconds} s at ${rms} dBFS RMS"
+[ "$seconds" -ge 261 ] && [ "$seconds" -le 263 ] || { echo "FAIL: length"; exit 1; }
+[ "$rms" -gt -30 ] || { echo "FAIL: (nearly) silent"; exit 1; }

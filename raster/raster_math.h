@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // The projection's products and sums wrap at 32 bits, as on the machine the
 // show was designed for. Signed overflow is undefined in C++, so the wrap is
@@ -25,7 +26,13 @@ inline constexpr int kFixShift = 16;
 inline constexpr int64_t kFixOne = int64_t{1} << kFixShift;
 
 // (difference x 65536) / count, truncating toward zero; count != 0.
+// Nearly every step fits 32 bits, and a 32-bit division costs a fraction
+// of a 64-bit one on common x86-64 parts; the spans divide once per row.
 inline int64_t fix_step(int64_t difference, int64_t count) {
+    constexpr int64_t kNarrow = int64_t{1} << 15;
+    if (difference > -kNarrow && difference < kNarrow && count > -(kNarrow << 16) &&
+        count < (kNarrow << 16))
+        return static_cast<int32_t>(difference * kFixOne) / static_cast<int32_t>(count);
     return difference * kFixOne / count;
 }
 
@@ -71,5 +78,15 @@ struct ClampedFix {
         return {std::clamp<int64_t>(first + skip * step, 0, top), step, top};
     }
     void advance() { value = std::clamp<int64_t>(value + step, 0, top); }
+    // How many of the next `wanted` values, this one included, lie inside
+    // 0..top before the clamp would change one. The sequence is monotone, so
+    // when its last value is inside, all are (and no division is needed).
+    int64_t steps_inside(int64_t wanted) const {
+        const int64_t last = value + (wanted - 1) * step;
+        if (last >= 0 && last <= top) return wanted;
+        if (step > 0) return (top - value) / step + 1;
+        if (step < 0) return value / -step + 1;
+        return std::numeric_limits<int64_t>::max();
+    }
     int32_t whole() const { return static_cast<int32_t>(value >> kFixShift); }
 };

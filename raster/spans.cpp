@@ -1,4 +1,5 @@
 // Span writers: one row of a polygon, columns x1 <= x < x2.
+#include "raster/pixel_vectors.h"
 #include "raster/raster_math.h"
 
 #include <utility>
@@ -13,8 +14,12 @@ void draw_span_flat(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int32_t
     const int32_t begin = std::max(x1, 0);
     const int32_t end = std::min({x2, kScreenWidth - 1, target->w});
     if (begin >= end) return;
-    uint16_t *pixels = row_pixels(target, row);
-    std::fill(pixels + begin, pixels + end, static_cast<uint16_t>(colour));
+    uint16_t *pixels = row_pixels(target, row) + begin;
+    int32_t remaining = end - begin;
+    const PixelLanes lanes = PixelLanes{} + static_cast<uint16_t>(colour);
+    for (; remaining >= kLanes; remaining -= kLanes, pixels += kLanes)
+        store_lanes(pixels, lanes);
+    std::fill(pixels, pixels + remaining, static_cast<uint16_t>(colour));
 }
 
 void draw_span_gouraud(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int32_t colour1,
@@ -46,9 +51,23 @@ void draw_span_gouraud(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int3
     const auto dg = static_cast<int32_t>(d_green);
     const auto db = static_cast<int32_t>(d_blue);
 
-    uint16_t *pixels = row_pixels(target, row);
-    for (int32_t x = begin; x < end; ++x) {
-        pixels[x] = pack565(red >> kFixShift, green >> kFixShift, blue >> kFixShift);
+    // (channel >> 16) moved into its 5-6-5 place by one shift and a mask.
+    const auto pack = [](auto r, auto g, auto b) {
+        return ((r >> 5) & 0xF800) | ((g >> 11) & 0x07E0) | (b >> kFixShift);
+    };
+    uint16_t *pixels = row_pixels(target, row) + begin;
+    int32_t remaining = end - begin;
+    // Lanes never run past the span, so they stay within the channel range.
+    WideLanes r4 = red + kLaneIndex * dr, g4 = green + kLaneIndex * dg, b4 = blue + kLaneIndex * db;
+    for (; remaining >= kWideLanes; remaining -= kWideLanes, pixels += kWideLanes) {
+        store_narrow(pixels, pack(r4, g4, b4));
+        r4 += kWideLanes * dr;
+        g4 += kWideLanes * dg;
+        b4 += kWideLanes * db;
+    }
+    red = r4[0], green = g4[0], blue = b4[0];
+    for (int32_t i = 0; i < remaining; ++i) {
+        pixels[i] = static_cast<uint16_t>(pack(red, green, blue));
         red += dr;
         green += dg;
         blue += db;
@@ -78,9 +97,23 @@ void draw_span_textured(BITMAP *target, BITMAP *texture, int32_t x1, int32_t x2,
                                (int64_t{texture->h} - 1) * kFixOne, skip);
 
     uint16_t *pixels = row_pixels(target, row);
-    for (int32_t x = begin; x < end; ++x) {
+    // While neither coordinate can reach its clamp the clamps are no-ops:
+    // that run goes without them. The rest (a coordinate held at the
+    // texture's border) clamps at every column.
+    const int64_t wanted = int64_t{end} - begin;
+    const int64_t free_run = std::min(u.steps_inside(wanted), v.steps_inside(wanted));
+    const int32_t free_end = begin + static_cast<int32_t>(free_run);
+    int64_t uu = u.value, vv = v.value;
+    for (int32_t x = begin; x < free_end; ++x, uu += u.step, vv += v.step) {
+        const uint16_t texel =
+            row_pixels(texture, static_cast<int32_t>(vv >> kFixShift))[uu >> kFixShift];
+        pixels[x] = texel == kMaskColour ? pixels[x] : texel;
+    }
+    u.value = std::clamp<int64_t>(uu, 0, u.top);
+    v.value = std::clamp<int64_t>(vv, 0, v.top);
+    for (int32_t x = free_end; x < end; ++x) {
         const uint16_t texel = row_pixels(texture, v.whole())[u.whole()];
-        if (texel != kMaskColour) pixels[x] = texel;
+        pixels[x] = texel == kMaskColour ? pixels[x] : texel;
         u.advance();
         v.advance();
     }

@@ -4,6 +4,7 @@
 #include "pictures.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -240,6 +241,24 @@ Canvas make_logo() {
                 }
             }
             c.at(x, y).c = sum * (1.0f / (scale * scale));
+        }
+    }
+    // Glints where the sky catches the chrome's upper edges.
+    for (auto [gx, gy, size] :
+         {std::tuple{118.0f, 126.0f, 1.0f}, {478.0f, 204.0f, 0.7f}, {452.0f, 262.0f, 0.85f}}) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                float dx = x + 0.5f - gx, dy = y + 0.5f - gy;
+                float core = std::exp(-(dx * dx + dy * dy) / (6 * size));
+                float rays = std::exp(-dy * dy / 0.7f) * std::exp(-std::fabs(dx) / (16 * size)) +
+                             std::exp(-dx * dx / 0.7f) * std::exp(-std::fabs(dy) / (10 * size));
+                float diag =
+                    std::exp(-(dx - dy) * (dx - dy) / 1.2f) *
+                        std::exp(-std::fabs(dx) / (5 * size)) +
+                    std::exp(-(dx + dy) * (dx + dy) / 1.2f) * std::exp(-std::fabs(dx) / (5 * size));
+                float v = size * (core + 0.8f * rays + 0.35f * diag);
+                if (v > 0.004f) c.at(x, y).c = c.at(x, y).c + Rgb{1, 0.97f, 0.9f} * v;
+            }
         }
     }
     stamp_text(c, "the invitation", 36, 231, 1);

@@ -11,10 +11,9 @@
 inline constexpr int kLanes = 8;
 using PixelLanes = uint16_t __attribute__((vector_size(2 * kLanes)));
 
-// Four 32-bit values (one 16-byte register) and the four pixels they pack to.
+// Four 32-bit values: one 16-byte register.
 inline constexpr int kWideLanes = 4;
 using WideLanes = int32_t __attribute__((vector_size(4 * kWideLanes)));
-using NarrowLanes = uint16_t __attribute__((vector_size(2 * kWideLanes)));
 
 // Lane i of a running value is i steps ahead of lane 0.
 inline constexpr WideLanes kLaneIndex = {0, 1, 2, 3};
@@ -29,8 +28,11 @@ inline void store_lanes(uint16_t *pixels, PixelLanes v) {
     std::memcpy(pixels, &v, sizeof v);
 }
 
-// Keeps the low 16 bits of each lane.
-inline void store_narrow(uint16_t *pixels, WideLanes v) {
-    const NarrowLanes narrow = __builtin_convertvector(v, NarrowLanes);
-    std::memcpy(pixels, &narrow, sizeof narrow);
+// Stores the low 16 bits of the lanes of lo, then of hi: eight pixels.
+inline void store_narrow(uint16_t *pixels, WideLanes lo, WideLanes hi) {
+    PixelLanes lo16, hi16;
+    std::memcpy(&lo16, &lo, sizeof lo16);
+    std::memcpy(&hi16, &hi, sizeof hi16);
+    const PixelLanes even = __builtin_shufflevector(lo16, hi16, 0, 2, 4, 6, 8, 10, 12, 14);
+    store_lanes(pixels, even);
 }

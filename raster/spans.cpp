@@ -58,14 +58,18 @@ void draw_span_gouraud(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int3
     uint16_t *pixels = row_pixels(target, row) + begin;
     int32_t remaining = end - begin;
     // Lanes never run past the span, so they stay within the channel range.
-    WideLanes r4 = red + kLaneIndex * dr, g4 = green + kLaneIndex * dg, b4 = blue + kLaneIndex * db;
-    for (; remaining >= kWideLanes; remaining -= kWideLanes, pixels += kWideLanes) {
-        store_narrow(pixels, pack(r4, g4, b4));
-        r4 += kWideLanes * dr;
-        g4 += kWideLanes * dg;
-        b4 += kWideLanes * db;
+    // Eight pixels a step: lanes 0-3 in *_lo, 4-7 in *_hi.
+    WideLanes r_lo = red + kLaneIndex * dr, g_lo = green + kLaneIndex * dg,
+              b_lo = blue + kLaneIndex * db;
+    WideLanes r_hi = r_lo + kWideLanes * dr, g_hi = g_lo + kWideLanes * dg,
+              b_hi = b_lo + kWideLanes * db;
+    const int32_t r8 = kLanes * dr, g8 = kLanes * dg, b8 = kLanes * db;
+    for (; remaining >= kLanes; remaining -= kLanes, pixels += kLanes) {
+        store_narrow(pixels, pack(r_lo, g_lo, b_lo), pack(r_hi, g_hi, b_hi));
+        r_lo += r8, g_lo += g8, b_lo += b8;
+        r_hi += r8, g_hi += g8, b_hi += b8;
     }
-    red = r4[0], green = g4[0], blue = b4[0];
+    red = r_lo[0], green = g_lo[0], blue = b_lo[0];
     for (int32_t i = 0; i < remaining; ++i) {
         pixels[i] = static_cast<uint16_t>(pack(red, green, blue));
         red += dr;
@@ -107,13 +111,13 @@ void draw_span_textured(BITMAP *target, BITMAP *texture, int32_t x1, int32_t x2,
     for (int32_t x = begin; x < free_end; ++x, uu += u.step, vv += v.step) {
         const uint16_t texel =
             row_pixels(texture, static_cast<int32_t>(vv >> kFixShift))[uu >> kFixShift];
-        pixels[x] = texel == kMaskColour ? pixels[x] : texel;
+        pixels[x] = over_mask(texel, pixels[x]);
     }
     u.value = std::clamp<int64_t>(uu, 0, u.top);
     v.value = std::clamp<int64_t>(vv, 0, v.top);
     for (int32_t x = free_end; x < end; ++x) {
         const uint16_t texel = row_pixels(texture, v.whole())[u.whole()];
-        pixels[x] = texel == kMaskColour ? pixels[x] : texel;
+        pixels[x] = over_mask(texel, pixels[x]);
         u.advance();
         v.advance();
     }

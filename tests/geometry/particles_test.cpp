@@ -37,6 +37,8 @@ TEST(ParticlesUpdate, BouncesOnlyWhenFallingOntoTheDisc) {
         {"rising never bounces", 0, 0, 100, -1, -0.98f, 99.02f},
         {"rising below the floor", 0, 0, 150, -1, -0.98f, 149.02f},
         {"position not a number is off the disc", nan, 0, 99, 2, 2.02f, 101.02f},
+        // Bounced in double precision: single precision would give -0.16000001.
+        {"slow bounce", 0, 0, 99.9f, 0.2f, -0.16f, 99.74f},
     };
     for (const Case &c : cases) {
         Particle p;
@@ -46,7 +48,7 @@ TEST(ParticlesUpdate, BouncesOnlyWhenFallingOntoTheDisc) {
         p.vy = c.vy;
         p.life = 196;
         particles_update(&p, 1, gravity, floor_at(100));
-        EXPECT_FLOAT_EQ(p.vy, c.new_vy) << c.name;
+        EXPECT_EQ(p.vy, c.new_vy) << c.name;
         EXPECT_FLOAT_EQ(p.y, c.new_y) << c.name;
     }
 }
@@ -57,14 +59,15 @@ TEST(ParticlesUpdate, MovesAndFadesEveryParticle) {
     ps[0].vz = -2;
     ps[0].life = 196;
     ps[1].x = 300;
-    ps[1].life = 10;
+    ps[1].life = 1;
     particles_update(ps, 2, gravity, floor_at(100));
     EXPECT_EQ(ps[0].x, 1.5f);
     EXPECT_EQ(ps[0].z, -2);
     EXPECT_EQ(ps[0].life, 195.608f);
     EXPECT_EQ(ps[1].x, 300);
     EXPECT_FLOAT_EQ(ps[1].y, 0.02f);
-    EXPECT_FLOAT_EQ(ps[1].life, 9.608f);
+    // Faded in double precision: single precision would give 0.60800004.
+    EXPECT_EQ(ps[1].life, 0.608f);
 
     const Particle before = ps[0];
     particles_update(ps, 0, gravity, floor_at(100));

@@ -121,6 +121,45 @@ class Word {
     }
 };
 
+// A smooth value noise along one axis, for the mountains' ridge.
+float ridge_noise(float x) {
+    float sum = 0, amp = 1, freq = 1.0f / 64, norm = 0;
+    for (int octave = 0; octave < 5; ++octave) {
+        float fx = x * freq;
+        int i = int(std::floor(fx));
+        float t = smoothstep(0, 1, fx - i);
+        sum += amp * (hash01(i, octave) * (1 - t) + hash01(i + 1, octave) * t);
+        norm += amp;
+        amp *= 0.5f;
+        freq *= 2;
+    }
+    return sum / norm;
+}
+
+// The moon hangs in the upper right, lit from below by the sunset.
+constexpr float moon_x = 548, moon_y = 74, moon_r = 38;
+
+Rgb moon(Rgb sky, float x, float y) {
+    float dx = (x - moon_x) / moon_r, dy = (y - moon_y) / moon_r;
+    float r2 = dx * dx + dy * dy;
+    if (r2 >= 1) return sky + rgb255(120, 90, 200) * (0.35f * std::exp(-(std::sqrt(r2) - 1) * 5));
+    float nz = std::sqrt(1 - r2);
+    float lit = clamp01(0.25f + 0.75f * (dx * 0.35f + dy * 0.55f + nz * 0.75f));
+    Rgb c = mix(rgb255(70, 50, 130), rgb255(255, 220, 235), lit);
+    // Craters: a few soft darker discs with a bright lower rim.
+    const float craters[][3] = {{-0.35f, -0.3f, 0.22f},
+                                {0.3f, 0.1f, 0.15f},
+                                {-0.1f, 0.45f, 0.12f},
+                                {0.45f, -0.45f, 0.1f},
+                                {-0.55f, 0.2f, 0.09f}};
+    for (const auto &k : craters) {
+        float cx = dx - k[0], cy = dy - k[1];
+        float d = std::sqrt(cx * cx + cy * cy) / k[2];
+        if (d < 1) c = c * (0.8f + 0.1f * d) + rgb255(60, 40, 60) * (cy > 0 ? 0.25f * d * d : 0.0f);
+    }
+    return c;
+}
+
 Rgb sky(float x, float y) {
     Rgb c;
     const Rgb zenith = rgb255(3, 2, 18), dusk = rgb255(150, 24, 120), glow = rgb255(255, 140, 70);
@@ -131,15 +170,26 @@ Rgb sky(float x, float y) {
         c = t < 0.65f ? mix(palette::logo_centre, dusk, t / 0.65f)
                       : mix(dusk, glow, (t - 0.65f) / 0.35f);
     }
-    if (in_address_band(x, y) || y > 300) return c;
+    // Far mountains against the sunset, with a warm rim along the ridge.
+    float ridge =
+        horizon - 8 - 34 * ridge_noise(x + 900) * smoothstep(0, 140, std::fabs(x - 320) + 40);
+    if (y > ridge) {
+        float depth = clamp01((y - ridge) / 3);
+        Rgb rock = mix(rgb255(255, 120, 110), rgb255(40, 10, 60), depth);
+        return mix(rock, c, 0.25f * (1 - clamp01((horizon - y) / 40)));
+    }
+    if (in_address_band(x, y)) return c;
+    c = moon(c, x, y);
+    if (y > 300) return c;
     // Stars: sparse, a few brighter ones with a touch of colour, thinning towards the horizon.
     int cx = int(x / 6), cy = int(y / 6);
     float h = hash01(cx, cy);
     float threshold = 0.982f + 0.015f * (y / 300);
+    float behind_moon = std::hypot(x - moon_x, y - moon_y) < moon_r + 2 ? 0.0f : 1.0f;
     if (h > threshold) {
         float sx = cx * 6 + 1 + hash01(cy, cx) * 4, sy = cy * 6 + 1 + hash01(cx + 7, cy) * 4;
         float d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
-        float b = std::exp(-d2 * 1.8f) * (0.45f + 0.55f * hash01(cx + 3, cy + 9));
+        float b = std::exp(-d2 * 1.8f) * (0.45f + 0.55f * hash01(cx + 3, cy + 9)) * behind_moon;
         c = c + mix(rgb255(150, 180, 255), Rgb{1, 1, 1}, hash01(cy + 1, cx + 5)) * b;
     }
     return c;

@@ -7,11 +7,11 @@ namespace {
 constexpr int cell_w = 12;
 constexpr int cell_h = 16;
 
-// The same warm gradient as the logo, from pale gold at the top through orange to a deep pink.
+// A vertical gradient in the colours of the logo's chrome and sky.
 Rgb ink_colour(int row, int rows) {
     float t = float(row) / float(rows - 1);
-    return t < 0.5f ? mix(palette::ink_top, palette::ink_middle, t * 2)
-                    : mix(palette::ink_middle, palette::ink_bottom, t * 2 - 1);
+    return t < 0.5f ? mix(palette::font_top, palette::font_middle, t * 2)
+                    : mix(palette::font_middle, palette::font_bottom, t * 2 - 1);
 }
 
 bool near_ink(const PixelArt &art, int x, int y, int reach) {
@@ -42,7 +42,7 @@ void stamp_text(Canvas &canvas, std::string_view text, int left, int top, int zo
                 if (ink(art, gx, gy)) {
                     Rgb c = ink_colour(gy, rows);
                     if (!ink(art, gx, gy - zoom)) c = mix(c, Rgb{1, 1, 1}, 0.45f);
-                    if (!ink(art, gx, gy + zoom)) c = c * 0.72f;
+                    if (!ink(art, gx, gy + zoom)) c = c * 0.8f;
                     if (!ink(art, gx - zoom, gy)) c = mix(c, Rgb{1, 1, 1}, 0.15f);
                     p = {c, 1};
                 } else if (near_ink(art, gx, gy, zoom)) {

@@ -11,6 +11,12 @@ namespace palette {
 inline const Rgb ink_top = rgb255(255, 246, 190);
 inline const Rgb ink_middle = rgb255(255, 168, 48);
 inline const Rgb ink_bottom = rgb255(214, 36, 96);
+// The font runs from icy white through pink to violet with blue kept near full: the disc scene
+// keeps only the blue channel of its text as a height map, so the letters stand as an even
+// plateau above their outline.
+inline const Rgb font_top = rgb255(232, 246, 255);
+inline const Rgb font_middle = rgb255(255, 140, 236);
+inline const Rgb font_bottom = rgb255(140, 56, 240);
 inline const Rgb outline = rgb255(24, 6, 40);
 inline const Rgb logo_centre = rgb255(22, 8, 92);
 } // namespace palette

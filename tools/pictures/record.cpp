@@ -1,5 +1,4 @@
 // The vinyl record that becomes the floor of the particle fountain.
-#include "glyphs.h"
 #include "pictures.h"
 
 #include <cmath>
@@ -38,23 +37,12 @@ Rgb vinyl(float r, float angle) {
     return tint * (0.45f + light);
 }
 
-Rgb label(float x, float y, float r) {
-    // Printed paper: the party's warm gradient, a thin ring and the name on two lines.
+Rgb label(float y, float r) {
+    // Printed paper: the party's warm gradient and a thin ring; the name is printed on later.
     float t = clamp01((y - (centre - label_radius)) / (2 * label_radius));
     Rgb paper = mix(palette::ink_middle, palette::ink_bottom, t);
     if (std::fabs(r - 39) < 0.8f) paper = palette::ink_top;
     if (r < 9) paper = mix(paper, palette::ink_top, 0.35f);
-    auto letter_ink = [&](const char *word, float top) {
-        int n = int(std::char_traits<char>::length(word));
-        float cell = 2.0f;
-        float left = centre - (n * 6 - 1) * cell / 2;
-        int gx = int(std::floor((x - left) / cell)), gy = int(std::floor((y - top) / cell));
-        if (gx < 0 || gy < 0 || gy >= 7 || gx >= n * 6) return false;
-        if (gx % 6 == 5) return false;
-        return ink(glyph_design(word[gx / 6]), gx % 6, gy);
-    };
-    if (letter_ink("vinyl", centre - 26) || letter_ink("dusk", centre + 12))
-        paper = palette::outline;
     return paper;
 }
 
@@ -66,8 +54,10 @@ Canvas make_record() {
         float dx = x - centre, dy = y - centre;
         float r = std::hypot(dx, dy);
         if (r > disc_radius || r < hole_radius) return Rgba{{}, 0};
-        if (r < label_radius) return Rgba{label(x, y, r), 1};
+        if (r < label_radius) return Rgba{label(y, r), 1};
         return Rgba{vinyl(r, std::atan2(dy, dx)), 1};
     });
+    stamp_text(c, "vinyl", 128 - 30, 128 - 27, 1);
+    stamp_text(c, "dusk", 128 - 24, 128 + 11, 1);
     return c;
 }

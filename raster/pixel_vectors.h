@@ -11,6 +11,9 @@
 inline constexpr int kLanes = 8;
 using PixelLanes = uint16_t __attribute__((vector_size(2 * kLanes)));
 
+// The same eight as signed values, for channel differences.
+using SignedLanes = int16_t __attribute__((vector_size(2 * kLanes)));
+
 // Four 32-bit values: one 16-byte register.
 inline constexpr int kWideLanes = 4;
 using WideLanes = int32_t __attribute__((vector_size(4 * kWideLanes)));

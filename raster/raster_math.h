@@ -50,12 +50,17 @@ inline uint16_t pack565(int32_t red, int32_t green, int32_t blue) {
     return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
 
-// The texel, or the pixel under it where the texel is the mask colour.
+// `value` where `texel` is not the mask colour, `under` where it is.
 // Written without a branch: mask texels come in no order a predictor
 // could learn, and a mispredicted branch costs more than the select.
-inline uint16_t over_mask(uint16_t texel, uint16_t under) {
+inline uint16_t unless_mask(uint16_t texel, uint16_t value, uint16_t under) {
     const auto hole = static_cast<uint16_t>(-static_cast<int32_t>(texel == kMaskColour));
-    return static_cast<uint16_t>((texel & ~hole) | (under & hole));
+    return static_cast<uint16_t>((value & ~hole) | (under & hole));
+}
+
+// The texel, or the pixel under it where the texel is the mask colour.
+inline uint16_t over_mask(uint16_t texel, uint16_t under) {
+    return unless_mask(texel, texel, under);
 }
 
 inline uint16_t *row_pixels(BITMAP *bitmap, int32_t row) {

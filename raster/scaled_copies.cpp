@@ -4,8 +4,10 @@
 // Each copy visits destination offsets i (columns) and j (rows) sampling
 // source column (i*stepX)>>16 and row (j*stepY)>>16. Every destination pixel
 // is visited at most once, so the rows are walked in memory order.
+#include "raster/pixel_vectors.h"
 #include "raster/raster_math.h"
 
+#include <bit>
 #include <limits>
 
 namespace {
@@ -38,24 +40,151 @@ Extent sprite_extent(int32_t source_size, int32_t requested, int32_t at, int32_t
     return {first, last, step};
 }
 
-// Runs fn(destination pixel, source pixel) over the visited pixels.
-template <typename Combine>
+// The three channels of two pixels added at once: spread over 32 bits
+// (green moved up to bits 21-26) each channel has a free bit above it that
+// catches its carry; a carry then fills its channel with ones.
+uint16_t add_saturating(uint16_t d, uint16_t s) {
+    constexpr uint32_t kSpread = 0x07E0F81F;
+    const uint32_t sum = ((d | uint32_t{d} << 16) & kSpread) + ((s | uint32_t{s} << 16) & kSpread);
+    const uint32_t carry_red_blue = sum & 0x00010020; // bits 16 and 5
+    const uint32_t carry_green = sum & 0x08000000;    // bit 27
+    const uint32_t full =
+        (carry_red_blue - (carry_red_blue >> 5)) | (carry_green - (carry_green >> 6));
+    const uint32_t result = (sum | full) & kSpread;
+    return static_cast<uint16_t>(result | result >> 16);
+}
+
+// Channels 21 bits apart in 64 bits: a channel times a weight of at most
+// 4096 stays below 2^18, so one multiply weighs all three exactly.
+uint64_t spread_channels(uint16_t c) {
+    return (c & 0x001Fu) | uint64_t{c & 0x07E0u} << 16 | uint64_t{c & 0xF800u} << 31;
+}
+
+uint16_t blend(uint16_t d, uint16_t s, uint32_t keep, uint32_t a) {
+    const uint64_t sum = spread_channels(d) * keep + spread_channels(s) * a;
+    return static_cast<uint16_t>(((sum >> 12) & 0x001F) | ((sum >> 28) & 0x07E0) |
+                                 ((sum >> 43) & 0xF800));
+}
+
+// Source pixels of eight neighbouring columns, as one vector. Built from
+// its elements at once: filled lane by lane through memory, the vector
+// would be read back before the narrow stores could be forwarded to it.
+PixelLanes gather_lanes(const uint16_t *from, int64_t position, int64_t step) {
+    const auto at = [&](int k) { return from[(position + k * step) >> kFixShift]; };
+    return PixelLanes{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+}
+
+// Runs combine(destination pixel, source pixel) over the visited pixels,
+// eight at a time with combine_lanes: the source pixels of eight
+// neighbouring columns are gathered into one vector.
+template <typename Combine, typename CombineLanes>
 void for_each_sprite_pixel(BITMAP *destination, BITMAP *source, int32_t x, int32_t y, int32_t width,
-                           int32_t height, Combine combine) {
+                           int32_t height, Combine combine, CombineLanes combine_lanes) {
     if (width < 1 || height < 1) return;
     const Extent cols = sprite_extent(source->w, width, x, destination->w);
     const Extent rows = sprite_extent(source->h, height, y, destination->h);
     if (cols.empty() || rows.empty()) return;
+    const PixelLanes mask = PixelLanes{} + static_cast<uint16_t>(kMaskColour);
     for (int64_t j = rows.first; j < rows.last; ++j) {
         const uint16_t *from =
             row_pixels(source, static_cast<int32_t>((j * rows.step) >> kFixShift));
         uint16_t *to = row_pixels(destination, static_cast<int32_t>(y + j)) + x;
-        int64_t position = cols.first * cols.step;
-        for (int64_t i = cols.first; i < cols.last; ++i, position += cols.step) {
+        int64_t i = cols.first;
+        int64_t position = i * cols.step;
+        for (; i + kLanes <= cols.last; i += kLanes) {
+            const PixelLanes s = gather_lanes(from, position, cols.step);
+            position += kLanes * cols.step;
+            const PixelLanes d = load_lanes(to + i);
+            const auto hole = std::bit_cast<PixelLanes>(s == mask);
+            store_lanes(to + i, (combine_lanes(d, s) & ~hole) | (d & hole));
+        }
+        for (; i < cols.last; ++i, position += cols.step) {
             const uint16_t s = from[position >> kFixShift];
-            if (s != kMaskColour) to[i] = combine(to[i], s);
+            to[i] = unless_mask(s, combine(to[i], s), to[i]);
         }
     }
+}
+
+// Channels of eight pixels, each in its own 16-bit lanes.
+struct ChannelLanes {
+    PixelLanes red, green, blue;
+
+    explicit ChannelLanes(PixelLanes c) : red(c >> 11), green((c >> 5) & 0x3F), blue(c & 0x1F) {}
+    PixelLanes pack() const { return red << 11 | green << 5 | blue; }
+};
+
+PixelLanes min_lanes(PixelLanes a, uint16_t most) {
+    const PixelLanes limit = PixelLanes{} + most;
+    return a < limit ? a : limit;
+}
+
+PixelLanes add_saturating_lanes(PixelLanes d, PixelLanes s) {
+    ChannelLanes sum(d);
+    const ChannelLanes other(s);
+    sum.red = min_lanes(sum.red + other.red, 31);
+    sum.green = min_lanes(sum.green + other.green, 63);
+    sum.blue = min_lanes(sum.blue + other.blue, 31);
+    return sum.pack();
+}
+
+// d + (a * (s - d)) / 4096 rounded down, which is the blend's
+// ((4096 - a) * d + a * s) >> 12, in 16-bit lanes: with a = 16 * high + low
+// the product splits into 16 * (high * x) + low * x, and because 4096 is a
+// multiple of 16, dropping the low four bits of low * x first changes no
+// result. Every partial value fits 16 signed bits (|x| <= 63, high <= 256).
+SignedLanes blend_channel(SignedLanes d, SignedLanes s, int16_t high, int16_t low) {
+    const SignedLanes x = s - d;
+    return d + (((x * high) + ((x * low) >> 4)) >> 8);
+}
+
+PixelLanes blend_lanes(PixelLanes d, PixelLanes s, uint32_t a) {
+    const auto high = static_cast<int16_t>(a >> 4), low = static_cast<int16_t>(a & 15);
+    const ChannelLanes dc(d), sc(s);
+    const auto channel = [&](PixelLanes dl, PixelLanes sl) {
+        return std::bit_cast<PixelLanes>(blend_channel(std::bit_cast<SignedLanes>(dl),
+                                                       std::bit_cast<SignedLanes>(sl), high, low));
+    };
+    ChannelLanes out(d);
+    out.red = channel(dc.red, sc.red);
+    out.green = channel(dc.green, sc.green);
+    out.blue = channel(dc.blue, sc.blue);
+    return out.pack();
+}
+
+uint16_t invert_if_above(uint16_t source, uint16_t destination, int32_t threshold) {
+    return source > threshold ? static_cast<uint16_t>(source ^ 0xFFFF) : destination;
+}
+
+// A step a little over one source pixel (the show's whole-frame copy:
+// 640/639) reads the source in long runs of consecutive pixels, the offset
+// growing by one between runs. Such runs go eight pixels at a time.
+constexpr int64_t kLongRunExcess = kFixOne / 16;
+
+void invert_row(uint16_t *to, const uint16_t *from, const Extent &cols, int32_t threshold) {
+    const int64_t excess = cols.step - kFixOne;
+    int64_t i = cols.first;
+    if (excess >= 0 && excess <= kLongRunExcess && threshold >= 0 && threshold < 0xFFFF) {
+        const PixelLanes limit = PixelLanes{} + static_cast<uint16_t>(threshold);
+        while (i < cols.last) {
+            // Source column (i * step) >> 16 is i + offset while the offset holds.
+            const int64_t offset = (i * excess) >> kFixShift;
+            const int64_t run_end =
+                excess == 0 ? cols.last
+                            : std::min(cols.last, ((offset + 1) * kFixOne + excess - 1) / excess);
+            const uint16_t *run_from = from + offset;
+            for (; i + kLanes <= run_end; i += kLanes) {
+                const PixelLanes s = load_lanes(run_from + i);
+                const PixelLanes d = load_lanes(to + i);
+                const auto above = std::bit_cast<PixelLanes>(s > limit); // all ones where above
+                store_lanes(to + i, ((s ^ 0xFFFF) & above) | (d & ~above));
+            }
+            for (; i < run_end; ++i)
+                to[i] = invert_if_above(run_from[i], to[i], threshold);
+        }
+        return;
+    }
+    for (int64_t position = i * cols.step; i < cols.last; ++i, position += cols.step)
+        to[i] = invert_if_above(from[position >> kFixShift], to[i], threshold);
 }
 
 } // namespace
@@ -80,30 +209,23 @@ void stretch_invert_above(BITMAP *destination, BITMAP *source, int32_t x, int32_
         const uint16_t *from =
             row_pixels(source, static_cast<int32_t>((j * rows.step) >> kFixShift));
         uint16_t *to = row_pixels(destination, static_cast<int32_t>(y + j)) + x;
-        int64_t position = cols.first * cols.step;
-        for (int64_t i = cols.first; i < cols.last; ++i, position += cols.step) {
-            const uint16_t s = from[position >> kFixShift];
-            if (s > threshold) to[i] = static_cast<uint16_t>(s ^ 0xFFFF);
-        }
+        invert_row(to, from, cols, threshold);
     }
 }
 
 void stretch_add_sprite(BITMAP *destination, BITMAP *source, int32_t x, int32_t y, int32_t width,
                         int32_t height) {
-    for_each_sprite_pixel(destination, source, x, y, width, height, [](uint16_t d, uint16_t s) {
-        return pack565(std::min(red_of(s) + red_of(d), 31), std::min(green_of(s) + green_of(d), 63),
-                       std::min(blue_of(s) + blue_of(d), 31));
-    });
+    for_each_sprite_pixel(destination, source, x, y, width, height, add_saturating,
+                          add_saturating_lanes);
 }
 
 void stretch_blend_sprite(BITMAP *destination, BITMAP *source, int32_t x, int32_t y, int32_t width,
                           int32_t height, int32_t alpha) {
     // Alpha outside 0..255 would push channels out of their bits; hold it in.
-    const int32_t a = std::clamp(alpha, 0, 255) * 4096 / 255;
-    const int32_t keep = 4096 - a;
-    for_each_sprite_pixel(destination, source, x, y, width, height, [=](uint16_t d, uint16_t s) {
-        return pack565((keep * red_of(d) + a * red_of(s)) >> 12,
-                       (keep * green_of(d) + a * green_of(s)) >> 12,
-                       (keep * blue_of(d) + a * blue_of(s)) >> 12);
-    });
+    const auto a = static_cast<uint32_t>(std::clamp(alpha, 0, 255) * 4096 / 255);
+    const uint32_t keep = 4096 - a;
+    for_each_sprite_pixel(
+        destination, source, x, y, width, height,
+        [=](uint16_t d, uint16_t s) { return blend(d, s, keep, a); },
+        [=](PixelLanes d, PixelLanes s) { return blend_lanes(d, s, a); });
 }

@@ -2,6 +2,7 @@
 #include "raster/pixel_vectors.h"
 #include "raster/raster_math.h"
 
+#include <bit>
 #include <utility>
 
 void draw_span_flat(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int32_t colour) {
@@ -51,27 +52,22 @@ void draw_span_gouraud(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int3
     const auto dg = static_cast<int32_t>(d_green);
     const auto db = static_cast<int32_t>(d_blue);
 
-    // (channel >> 16) moved into its 5-6-5 place by one shift and a mask.
-    const auto pack = [](auto r, auto g, auto b) {
-        return ((r >> 5) & 0xF800) | ((g >> 11) & 0x07E0) | (b >> kFixShift);
-    };
     uint16_t *pixels = row_pixels(target, row) + begin;
     int32_t remaining = end - begin;
-    // Lanes never run past the span, so they stay within the channel range.
-    // Eight pixels a step: lanes 0-3 in *_lo, 4-7 in *_hi.
-    WideLanes r_lo = red + kLaneIndex * dr, g_lo = green + kLaneIndex * dg,
-              b_lo = blue + kLaneIndex * db;
-    WideLanes r_hi = r_lo + kWideLanes * dr, g_hi = g_lo + kWideLanes * dg,
-              b_hi = b_lo + kWideLanes * db;
-    const int32_t r8 = kLanes * dr, g8 = kLanes * dg, b8 = kLanes * db;
+    // Eight pixels a step, each channel as two 16-bit halves per lane: the
+    // whole part (the channel's value) and the fraction, with the carry
+    // between them. Lanes never run past the span, so the whole parts stay
+    // within the channel range.
+    SplitLanes r8(red, dr), g8(green, dg), b8(blue, db);
     for (; remaining >= kLanes; remaining -= kLanes, pixels += kLanes) {
-        store_narrow(pixels, pack(r_lo, g_lo, b_lo), pack(r_hi, g_hi, b_hi));
-        r_lo += r8, g_lo += g8, b_lo += b8;
-        r_hi += r8, g_hi += g8, b_hi += b8;
+        store_lanes(pixels, r8.whole << 11 | g8.whole << 5 | b8.whole);
+        r8.advance();
+        g8.advance();
+        b8.advance();
     }
-    red = r_lo[0], green = g_lo[0], blue = b_lo[0];
+    red = r8.first(), green = g8.first(), blue = b8.first();
     for (int32_t i = 0; i < remaining; ++i) {
-        pixels[i] = static_cast<uint16_t>(pack(red, green, blue));
+        pixels[i] = pack565(red >> kFixShift, green >> kFixShift, blue >> kFixShift);
         red += dr;
         green += dg;
         blue += db;
@@ -108,11 +104,23 @@ void draw_span_textured(BITMAP *target, BITMAP *texture, int32_t x1, int32_t x2,
     const int64_t free_run = std::min(u.steps_inside(wanted), v.steps_inside(wanted));
     const int32_t free_end = begin + static_cast<int32_t>(free_run);
     int64_t uu = u.value, vv = v.value;
-    for (int32_t x = begin; x < free_end; ++x, uu += u.step, vv += v.step) {
-        const uint16_t texel =
-            row_pixels(texture, static_cast<int32_t>(vv >> kFixShift))[uu >> kFixShift];
-        pixels[x] = over_mask(texel, pixels[x]);
+    const auto texel_at = [&](int64_t su, int64_t sv) {
+        return row_pixels(texture, static_cast<int32_t>(sv >> kFixShift))[su >> kFixShift];
+    };
+    const PixelLanes mask = PixelLanes{} + static_cast<uint16_t>(kMaskColour);
+    int32_t x = begin;
+    for (; x + kLanes <= free_end; x += kLanes) {
+        // Eight texels gathered into one vector, then one masked store.
+        const auto at = [&](int k) { return texel_at(uu + k * u.step, vv + k * v.step); };
+        const PixelLanes texels{at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7)};
+        const PixelLanes under = load_lanes(pixels + x);
+        const auto hole = std::bit_cast<PixelLanes>(texels == mask);
+        store_lanes(pixels + x, (texels & ~hole) | (under & hole));
+        uu += kLanes * u.step;
+        vv += kLanes * v.step;
     }
+    for (; x < free_end; ++x, uu += u.step, vv += v.step)
+        pixels[x] = over_mask(texel_at(uu, vv), pixels[x]);
     u.value = std::clamp<int64_t>(uu, 0, u.top);
     v.value = std::clamp<int64_t>(vv, 0, v.top);
     for (int32_t x = free_end; x < end; ++x) {

@@ -40,6 +40,9 @@ XmInstrument ramp_instrument(int frames, uint32_t loop_start, uint32_t loop_leng
     in.loop_start = loop_start;
     in.loop_length = loop_length;
     in.volume_envelope = {{{0, 64}, {10, 32}, {20, 0}}, 1};
+    in.vibrato_sweep = 30;
+    in.vibrato_depth = 5;
+    in.vibrato_rate = 12;
     return in;
 }
 
@@ -121,6 +124,11 @@ TEST(XmWriter, SamplesLoopsAndEnvelopesReadBack) {
         EXPECT_EQ(env.sus, 1);
         EXPECT_EQ(env.data[2], 10); // second point: tick 10, value 32
         EXPECT_EQ(env.data[3], 32);
+        const xmp_subinstrument &sub = m.xxi[i].sub[0];
+        EXPECT_EQ(sub.vwf, 0); // sine
+        EXPECT_EQ(sub.vsw, 30);
+        EXPECT_EQ(sub.vde, 5 * 4); // libxmp keeps the depth in quarter steps
+        EXPECT_EQ(sub.vra, 12);
     }
 }
 

@@ -229,8 +229,15 @@ void write_arp(Grid &g) {
         const int volume = g.level(s.arp_level, row);
         // Every other 16th is an octave up on alternate beats: keeps the figure moving.
         const bool lift = (row / 4) % 2 == 1 && row % 2 == 1;
-        g.play(row, kArpChannel, lift ? static_cast<uint8_t>(note + 12) : note, kArp,
-               row % 4 == 0 ? volume : volume * 3 / 4);
+        const uint8_t played = lift ? static_cast<uint8_t>(note + 12) : note;
+        g.play(row, kArpChannel, played, kArp, row % 4 == 0 ? volume : volume * 3 / 4);
+        // A quiet copy a dotted 8th later, off to the left, widens the figure.
+        const int echo_row = row + kEchoDelayRows;
+        if (echo_row < g.playing_rows()) {
+            g.play(echo_row, kArpEchoChannel, played, kArp, volume / 3);
+            g.at(echo_row, kArpEchoChannel).effect = 0x8;
+            g.at(echo_row, kArpEchoChannel).param = 0x50;
+        }
     }
 }
 

@@ -215,6 +215,10 @@ XmInstrument lead() {
     XmInstrument in = supersaw("lead", 69, 64, 20, 1.05, {-3, -1, 0, 1, 3}, 256, 2.2, 0.9);
     in.volume_envelope = envelope({{0, 0}, {1, 64}, {10, 52}, {11, 52}, {30, 0}}, 3);
     in.fadeout = 800;
+    // A 5 Hz vibrato that only long notes grow into.
+    in.vibrato_sweep = 40;
+    in.vibrato_depth = 3;
+    in.vibrato_rate = 13;
     return in;
 }
 
@@ -241,6 +245,9 @@ XmInstrument chip() {
     XmInstrument in = pulse("chip", 0.5, 18, 0.6);
     in.volume_envelope = envelope({{0, 0}, {1, 64}, {8, 48}, {9, 48}, {20, 0}}, 3);
     in.fadeout = 1000;
+    in.vibrato_sweep = 25;
+    in.vibrato_depth = 4;
+    in.vibrato_rate = 16;
     return in;
 }
 

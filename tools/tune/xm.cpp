@@ -81,7 +81,10 @@ void write_instrument(Writer &w, const XmInstrument &in) {
     w.zeros(3);
     w.u8(points == 0 ? 0 : (sustain >= 0 ? 3 : 1));
     w.u8(0);
-    w.zeros(4); // no auto-vibrato
+    w.u8(0); // sine
+    w.u8(in.vibrato_sweep);
+    w.u8(in.vibrato_depth);
+    w.u8(in.vibrato_rate);
     w.u16(in.fadeout);
     w.zeros(22);
 

@@ -58,6 +58,11 @@ struct XmInstrument {
     uint8_t panning = 128;
     XmEnvelope volume_envelope;
     uint16_t fadeout = 0;
+    // Automatic sine vibrato: depth 0..15, rate 0..63 (phase step per tick of a 256-step
+    // cycle), sweep in ticks from note start to full depth.
+    uint8_t vibrato_depth = 0;
+    uint8_t vibrato_rate = 0;
+    uint8_t vibrato_sweep = 0;
 };
 
 struct XmModule {

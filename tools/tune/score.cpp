@@ -129,7 +129,7 @@ const std::vector<Section> kScore = {
      .crash = true},
     {.name = "13 drums out: pad and theme", .ticks = 975, .rows = 88,
      .bass = BassStyle::held, .bass_level = {40, 30},
-     .chords = &kMain, .pad = {40, 34}, .arp = ArpStyle::up, .arp_level = {26, 16},
+     .chords = &kBreak, .pad = {40, 34}, .arp = ArpStyle::up, .arp_level = {26, 16},
      .lead = &kThemeB, .lead_level = {34, 24}},
     {.name = "14 outro: last chord fades", .ticks = 1000, .rows = 92,
      .chords = &kHome, .pad = {34, 4}, .arp = ArpStyle::up, .arp_level = {16, 2},

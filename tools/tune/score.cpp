@@ -12,12 +12,12 @@ constexpr std::string_view kOffHats = "..x...x...x...x.";
 constexpr std::string_view kRunHats = "o.x.o.x.o.x.o.xo";
 constexpr std::string_view kSixteenths = "ooxooox.ooxoooxo";
 constexpr std::string_view kOpenOff = "..x...x...x...x.";
-constexpr std::string_view kNone = "";
 
 const Progression kMain = {"Am", "F", "C", "G"};
 const Progression kBreak = {"F", "G", "Em", "Am"};
 const Progression kBright = {"C", "G", "Am", "F"};
 const Progression kHome = {"Am"};
+const Progression kLift = {"G"}; // the VII under the snare roll pulls into the drop's A minor
 
 // The main theme: a 3-3-2 trance figure climbing through the chord, answered higher.
 const Melody kThemeA = {
@@ -69,7 +69,7 @@ const std::vector<Section> kScore = {
      .chords = &kMain, .pad = {36, 44}, .arp = ArpStyle::bounce, .arp_level = {34, 40},
      .fill = Fill::riser_and_roll},
     {.name = "4 break: snare roll alone", .ticks = 115, .rows = 12,
-     .chords = &kHome, .pad = {30, 50},
+     .chords = &kLift, .pad = {30, 50},
      .fill = Fill::snare_roll},
     {.name = "5 drop: main theme", .ticks = 2500, .rows = 228,
      .kick = kFour, .clap = kBackbeat, .hat = kSixteenths, .open_hat = kOpenOff, .drums = {64, 64},

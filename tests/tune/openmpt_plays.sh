@@ -7,10 +7,11 @@ player=$1 tune=$2 work=$3
 mkdir -p "$work"
 info=$("$player" --info "$tune" 2>&1)
 echo "$info" | grep -q '^Channels\.*: 32$' || { echo "$info"; echo "FAIL: not 32 channels"; exit 1; }
-"$player" --batch --quiet --no-float --samplerate 22050 --force -o "$work/zz.wav" "$tune"
-seconds=$(soxi -D "$work/zz.wav" | cut -d. -f1)
+"$player" --batch --quiet --no-float --samplerate 44100 --force -o "$work/zz.wav" "$tune"
+seconds=$(soxi -D "$work/zz.wav")
 rms=$(sox "$work/zz.wav" -n stats 2>&1 | awk '/^RMS lev dB/ { print int($4) }')
 rm -f "$work/zz.wav"
 echo "openmpt123 played ${seconds} s at ${rms} dBFS RMS"
-[ "$seconds" -ge 261 ] && [ "$seconds" -le 263 ] || { echo "FAIL: length"; exit 1; }
+# At 44.1 kHz a 10 ms tick is exactly 441 frames, so openmpt123 must keep the show's length.
+awk -v s="$seconds" 'BEGIN { exit !(s > 261.23 && s < 263.23) }' || { echo "FAIL: length"; exit 1; }
 [ "$rms" -gt -30 ] || { echo "FAIL: (nearly) silent"; exit 1; }

@@ -108,6 +108,7 @@ void fill_triangle_gouraud(BITMAP *target, MeshTriangle &triangle) {
 }
 
 void fill_triangle_textured(BITMAP *target, MeshTriangle &triangle) {
+    if (triangle.texture == nullptr) return; // nothing to spread
     const auto &c = triangle.corners;
     fill_textured<3>(target, triangle.texture, triangle.corners,
                      {{{c[0].u, c[0].v}, {c[1].u, c[1].v}, {c[2].u, c[2].v}}});
@@ -122,6 +123,7 @@ void fill_quad_gouraud(BITMAP *target, MeshQuad &quad) {
 }
 
 void fill_quad_textured(BITMAP *target, MeshQuad &quad) {
+    if (quad.texture == nullptr) return;
     // The whole texture over the quad. (w, h) is one past the last texel; the
     // walker clamps it, so the far corners show the last column and row.
     const int32_t w = quad.texture->w;

@@ -13,12 +13,12 @@ struct SpriteRect {
 
 // The projection of a W x H rectangle whose top-left corner lies W/2 left of
 // and H/2 above the point (both halves truncate). False when nothing is to
-// be drawn: at depth -512, behind the viewer or below one pixel, or wholly
+// be drawn: no picture, at depth -512, behind the viewer or below one pixel, or wholly
 // off the target. The last test also keeps the library's clipping sums
 // (left + width) far from 32-bit overflow for points near depth -512.
 bool place_sprite(const BITMAP *target, const MeshSprite &sprite, SpriteRect &rect) {
     const MeshPoint &p = sprite.point;
-    if (p.z == -kFocalLength) return false;
+    if (sprite.picture == nullptr || p.z == -kFocalLength) return false;
     const int32_t w = sprite.picture->w;
     const int32_t h = sprite.picture->h;
     const int64_t divisor = wrap32(int64_t{p.z} + kFocalLength);

@@ -190,6 +190,20 @@ TEST(Drawers, AnyRecordWritesOnlyInsideTheTarget) {
     }
 }
 
+TEST(Drawers, RecordWithoutItsBitmapDrawsNothing) {
+    auto target = make_screen(kBack);
+    MeshQuad q;
+    q.corners = {corner(10, 10, kInk), corner(90, 10, kInk), corner(90, 90, kInk),
+                 corner(10, 90, kInk)};
+    fill_quad_textured(target.get(), q);
+    MeshTriangle t;
+    t.corners = {q.corners[0], q.corners[1], q.corners[2]};
+    fill_triangle_textured(target.get(), t);
+    draw_sprite_projected(target.get(), sprite_at(nullptr, 0, 0, 0));
+    draw_sprite_blended(target.get(), sprite_at(nullptr, 0, 0, 0));
+    EXPECT_EQ(changed_box(target.get(), kBack), kNothing);
+}
+
 // Near the viewer the 32-bit steps would overflow; the 64-bit ones draw
 // the polygon that the corners describe.
 TEST(Fillers, HugeTriangleAtTheViewerCoversTheScreenCentre) {

@@ -15,6 +15,20 @@ using PixelLanes = uint16_t __attribute__((vector_size(2 * kLanes)));
 // The same eight as signed values, for channel differences.
 using SignedLanes = int16_t __attribute__((vector_size(2 * kLanes)));
 
+// Four 32-bit values: one 16-byte register.
+inline constexpr int kWideLanes = 4;
+using WideLanes = int32_t __attribute__((vector_size(4 * kWideLanes)));
+
+// Lane i of a running value is i steps ahead of lane 0.
+inline constexpr WideLanes kLaneIndex = {0, 1, 2, 3};
+
+// The low 16 bits of the lanes of lo, then of hi: eight 16-bit lanes.
+inline PixelLanes even_halves(WideLanes lo, WideLanes hi) {
+    const auto lo16 = std::bit_cast<PixelLanes>(lo);
+    const auto hi16 = std::bit_cast<PixelLanes>(hi);
+    return __builtin_shufflevector(lo16, hi16, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
 // A 16.16 value running over eight pixels (lane k is k steps ahead), held
 // as its whole part and its fraction in two vectors of 16-bit lanes, so
 // that the whole parts are pixels' channels without any narrowing. Exact
@@ -29,11 +43,10 @@ struct SplitLanes {
     SignedLanes step_fraction;
 
     SplitLanes(int32_t value, int32_t step) {
-        for (int k = 0; k < kLanes; ++k) {
-            const auto lane = static_cast<uint32_t>(value) + static_cast<uint32_t>(k * step);
-            whole[k] = static_cast<uint16_t>(lane >> 16);
-            fraction[k] = static_cast<int16_t>((lane & 0xFFFF) ^ 0x8000);
-        }
+        const WideLanes low = value + kLaneIndex * step;
+        const WideLanes high = low + kWideLanes * step;
+        whole = even_halves(low >> 16, high >> 16);
+        fraction = std::bit_cast<SignedLanes>(even_halves(low, high) ^ 0x8000);
         const auto eight = static_cast<uint32_t>(kLanes * step);
         step_whole = PixelLanes{} + static_cast<uint16_t>(eight >> 16);
         step_fraction = SignedLanes{} + static_cast<int16_t>(eight & 0xFFFF);
@@ -54,13 +67,6 @@ struct SplitLanes {
     }
 };
 
-// Four 32-bit values: one 16-byte register.
-inline constexpr int kWideLanes = 4;
-using WideLanes = int32_t __attribute__((vector_size(4 * kWideLanes)));
-
-// Lane i of a running value is i steps ahead of lane 0.
-inline constexpr WideLanes kLaneIndex = {0, 1, 2, 3};
-
 inline PixelLanes load_lanes(const uint16_t *pixels) {
     PixelLanes v;
     std::memcpy(&v, pixels, sizeof v);
@@ -69,13 +75,4 @@ inline PixelLanes load_lanes(const uint16_t *pixels) {
 
 inline void store_lanes(uint16_t *pixels, PixelLanes v) {
     std::memcpy(pixels, &v, sizeof v);
-}
-
-// Stores the low 16 bits of the lanes of lo, then of hi: eight pixels.
-inline void store_narrow(uint16_t *pixels, WideLanes lo, WideLanes hi) {
-    PixelLanes lo16, hi16;
-    std::memcpy(&lo16, &lo, sizeof lo16);
-    std::memcpy(&hi16, &hi, sizeof hi16);
-    const PixelLanes even = __builtin_shufflevector(lo16, hi16, 0, 2, 4, 6, 8, 10, 12, 14);
-    store_lanes(pixels, even);
 }

@@ -73,6 +73,13 @@ inline void walk_edge_textured(ScanTable &t, int x1, int y1, int x2, int y2, int
     }
 }
 
+inline void draw_span_flat(BITMAP *target, int x1, int x2, int row, int colour) {
+    if (row > 478 || row < 0) return;
+    if (x1 > x2) std::swap(x1, x2);
+    for (int64_t x = std::max(x1, 0); x < std::min(x2, 639); ++x)
+        at(target, x, row) = uint16_t(colour);
+}
+
 inline void draw_span_gouraud(BITMAP *target, int x1, int x2, int row, int c1, int c2) {
     if (x1 == x2) return;
     if (x1 > x2) std::swap(x1, x2), std::swap(c1, c2);

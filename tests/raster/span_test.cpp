@@ -126,9 +126,13 @@ TEST(Spans, MatchTheColumnByColumnWritersOnRandomSpans) {
                       (x * 7 + y) % 5 == 0 ? kMaskColour : uint16_t(y << 8 | x));
     auto fast = make_screen(kBack);
     auto slow = make_screen(kBack);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const int x1 = column(rng), x2 = column(rng), y = row(rng);
-        if (round % 2 == 0) {
+        if (round % 3 == 0) {
+            const int c = colour(rng);
+            draw_span_flat(fast.get(), x1, x2, y, c);
+            reference::draw_span_flat(slow.get(), x1, x2, y, c);
+        } else if (round % 3 == 1) {
             const int c1 = colour(rng), c2 = colour(rng);
             draw_span_gouraud(fast.get(), x1, x2, y, c1, c2);
             reference::draw_span_gouraud(slow.get(), x1, x2, y, c1, c2);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int64_t kUnbounded = std::numeric_limits<int32_t>::max();
+constexpr int64_t kUnbounded = std::numeric_limits<int64_t>::max();
 
 // Offsets first..last-1 of one axis, and the 16.16 source position at first.
 struct Extent {
@@ -40,7 +40,7 @@ Extent sprite_extent(int32_t source_size, int32_t requested, int32_t at, int32_t
     return {first, last, step};
 }
 
-// The three channels of two pixels added at once: spread over 32 bits
+// The three channels of a pixel pair added at once: spread over 32 bits
 // (green moved up to bits 21-26) each channel has a free bit above it that
 // catches its carry; a carry then fills its channel with ones.
 uint16_t add_saturating(uint16_t d, uint16_t s) {
@@ -88,19 +88,20 @@ void for_each_sprite_pixel(BITMAP *destination, BITMAP *source, int32_t x, int32
     for (int64_t j = rows.first; j < rows.last; ++j) {
         const uint16_t *from =
             row_pixels(source, static_cast<int32_t>((j * rows.step) >> kFixShift));
-        uint16_t *to = row_pixels(destination, static_cast<int32_t>(y + j)) + x;
+        uint16_t *row = row_pixels(destination, static_cast<int32_t>(y + j));
         int64_t i = cols.first;
         int64_t position = i * cols.step;
         for (; i + kLanes <= cols.last; i += kLanes) {
             const PixelLanes s = gather_lanes(from, position, cols.step);
             position += kLanes * cols.step;
-            const PixelLanes d = load_lanes(to + i);
+            const PixelLanes d = load_lanes(row + (x + i));
             const auto hole = std::bit_cast<PixelLanes>(s == mask);
-            store_lanes(to + i, (combine_lanes(d, s) & ~hole) | (d & hole));
+            store_lanes(row + (x + i), (combine_lanes(d, s) & ~hole) | (d & hole));
         }
         for (; i < cols.last; ++i, position += cols.step) {
             const uint16_t s = from[position >> kFixShift];
-            to[i] = unless_mask(s, combine(to[i], s), to[i]);
+            uint16_t &d = row[x + i];
+            d = unless_mask(s, combine(d, s), d);
         }
     }
 }
@@ -160,7 +161,9 @@ uint16_t invert_if_above(uint16_t source, uint16_t destination, int32_t threshol
 // growing by one between runs. Such runs go eight pixels at a time.
 constexpr int64_t kLongRunExcess = kFixOne / 16;
 
-void invert_row(uint16_t *to, const uint16_t *from, const Extent &cols, int32_t threshold) {
+// Destination columns x + i, i in cols; `row` is the destination row.
+void invert_row(uint16_t *row, int32_t x, const uint16_t *from, const Extent &cols,
+                int32_t threshold) {
     const int64_t excess = cols.step - kFixOne;
     int64_t i = cols.first;
     if (excess >= 0 && excess <= kLongRunExcess && threshold >= 0 && threshold < 0xFFFF) {
@@ -174,17 +177,17 @@ void invert_row(uint16_t *to, const uint16_t *from, const Extent &cols, int32_t 
             const uint16_t *run_from = from + offset;
             for (; i + kLanes <= run_end; i += kLanes) {
                 const PixelLanes s = load_lanes(run_from + i);
-                const PixelLanes d = load_lanes(to + i);
+                const PixelLanes d = load_lanes(row + (x + i));
                 const auto above = std::bit_cast<PixelLanes>(s > limit); // all ones where above
-                store_lanes(to + i, ((s ^ 0xFFFF) & above) | (d & ~above));
+                store_lanes(row + (x + i), ((s ^ 0xFFFF) & above) | (d & ~above));
             }
             for (; i < run_end; ++i)
-                to[i] = invert_if_above(run_from[i], to[i], threshold);
+                row[x + i] = invert_if_above(run_from[i], row[x + i], threshold);
         }
         return;
     }
     for (int64_t position = i * cols.step; i < cols.last; ++i, position += cols.step)
-        to[i] = invert_if_above(from[position >> kFixShift], to[i], threshold);
+        row[x + i] = invert_if_above(from[position >> kFixShift], row[x + i], threshold);
 }
 
 } // namespace
@@ -208,8 +211,8 @@ void stretch_invert_above(BITMAP *destination, BITMAP *source, int32_t x, int32_
     for (int64_t j = rows.first; j < rows.last; ++j) {
         const uint16_t *from =
             row_pixels(source, static_cast<int32_t>((j * rows.step) >> kFixShift));
-        uint16_t *to = row_pixels(destination, static_cast<int32_t>(y + j)) + x;
-        invert_row(to, from, cols, threshold);
+        uint16_t *row = row_pixels(destination, static_cast<int32_t>(y + j));
+        invert_row(row, x, from, cols, threshold);
     }
 }
 

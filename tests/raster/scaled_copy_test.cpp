@@ -87,12 +87,25 @@ TEST(StretchAddAndBlend, InexactStepCoversOneColumnMore) {
     }
 }
 
-TEST(StretchAddAndBlend, CopyFarLargerThanTheSourceEndsAtTheDestinationEdge) {
-    // The step (1 * 65536) / 100000 is 0: every offset samples column 0.
+TEST(ScaledCopies, CopyFarLargerThanTheSourceEndsAtTheDestinationEdge) {
+    // The step (1 * 65536) / size is 0: every offset samples column 0, and
+    // only the destination's edges end the copy.
     auto source = make_bitmap(1, 1, 0x0821);
-    auto d = make_bitmap(30, 20, kBack);
-    stretch_add_sprite(d.get(), source.get(), 4, 3, 100000, 100000);
-    EXPECT_EQ(changed_box(d.get(), kBack), (Box{4, 3, 29, 19}));
+    const struct {
+        int x, y, size;
+        Box add_box, invert_box;
+    } cases[] = {
+        {4, 3, 100000, {4, 3, 29, 19}, {4, 3, 29, 19}},
+        {INT_MIN, INT_MIN, INT_MAX, {1, 1, 29, 19}, {0, 0, 29, 19}},
+    };
+    for (const auto &c : cases) {
+        auto added = make_bitmap(30, 20, kBack);
+        stretch_add_sprite(added.get(), source.get(), c.x, c.y, c.size, c.size);
+        EXPECT_EQ(changed_box(added.get(), kBack), c.add_box) << c.x;
+        auto inverted = make_bitmap(30, 20, kBack);
+        stretch_invert_above(inverted.get(), source.get(), c.x, c.y, c.size, c.size, 0);
+        EXPECT_EQ(changed_box(inverted.get(), kBack), c.invert_box) << c.x;
+    }
 }
 
 TEST(StretchInvertAbove, InvertsPixelsAboveTheThreshold) {

@@ -10,3 +10,19 @@ if [ "${QUICK:-0}" = 1 ]; then
 else
   ctest --output-on-failure
 fi
+
+# The whole show headless under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
+# checking, then a short run of each fuzz target. QUICK=1 leaves both out.
+if [ "${QUICK:-0}" != 1 ]; then
+  cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOW_SANITIZE=ON \
+    -DSHOW_BENCH=OFF >/dev/null
+  cmake --build "$root/build-san" -j2 --target show_whole_test show_test faults_test
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  for test in show/show_whole_test show/show_test e2e/faults_test; do
+    echo "sanitized: $test"
+    "$root/build-san/tests/$test" --gtest_brief=1
+  done
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+  "$root/tools/fuzz.sh" "${FUZZ_SECONDS:-25}"
+fi

@@ -1,9 +1,12 @@
 """End-to-end cases of the real executable: show_e2e.py CASE BUILD_DIR."""
 import os
+import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 from harness import (NO_MODULE, NO_SOUND, PtyShow, Sandbox, Xvfb, hold_key, screenshot,
@@ -170,6 +173,207 @@ def run_whole_show_notty(build):
                               timeout=NOMINAL_SECONDS * 1.2)
         check(proc.returncode == 0, f"exit status {proc.returncode}")
         check(proc.stdout == b"2  0", f"printed {proc.stdout!r}")
+
+
+# ---- The remaining rows of the fault table -------------------------------------------------
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools")
+PACK_DAMAGED = b"show: the resource pack appended to the executable is missing or damaged\n"
+# Scene starts at the nominal pace, counted from the first scene's first frame (the scene table).
+SCENE_START_SECONDS = {2: 10.0, 3: 20.85, 4: 37.35}
+
+
+def run_watching_window(argv, env, display, timeout=30):
+    """Runs the program to its end; also says whether its window was ever mapped meanwhile."""
+    proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    saw_window = False
+    deadline = time.monotonic() + timeout
+    while proc.poll() is None:
+        check(time.monotonic() < deadline, f"{argv[0]} did not end")
+        saw_window = saw_window or window_open(display)
+    out, err = proc.communicate()
+    return proc.returncode, out, err, saw_window
+
+
+def expect_refusal(program, stdout, stderr, label):
+    """The show stops before its window: exit 2, these exact bytes, no window at any time."""
+    with Xvfb() as x, Sandbox("null") as box:
+        status, out, err, saw_window = run_watching_window([program], box.env(x.display),
+                                                           x.display)
+        check(status == 2, f"{label}: exit status {status}, expected 2 (stderr {err!r})")
+        check(out == stdout, f"{label}: printed {out!r}")
+        check(err == stderr, f"{label}: stderr {err!r}")
+        check(not saw_window, f"{label}: a window was opened")
+
+
+def write_program(directory, data):
+    # Named like the real one: the window title is the program's name.
+    path = os.path.join(directory, "show")
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chmod(path, 0o755)
+    return path
+
+
+def trailer(data):
+    """The appended pack's trailer: the library's magic and the chunk's length, big-endian."""
+    check(data[-8:-4] == b"slh+", "the show has no appended pack")
+    return struct.unpack(">I", data[-4:])[0]
+
+
+def run_pack_trailer_damaged(build):
+    """The pack cut off with its trailer, or a trailer whose length points anywhere else."""
+    with open(f"{build}/bin/show", "rb") as f:
+        data = f.read()
+    length = trailer(data)
+    variants = {
+        "tail cut off": data[:-1000],
+        "length past the file's start": data[:-4] + struct.pack(">I", 0x7FFFFFFF),
+        "length inside the pack": data[:-4] + struct.pack(">I", length // 2),
+        "length zero": data[:-4] + struct.pack(">I", 0),
+    }
+    for label, damaged in variants.items():
+        with tempfile.TemporaryDirectory() as tmp:
+            expect_refusal(write_program(tmp, damaged), NO_MODULE, PACK_DAMAGED, label)
+
+
+def run_pack_truncated(build):
+    """The pack's data cut short under an intact trailer (a download that stopped early)."""
+    with open(f"{build}/bin/show", "rb") as f:
+        data = f.read()
+    length = trailer(data)
+    for cut in (1000, 100000, length // 2):
+        damaged = data[:-8 - cut] + b"slh+" + struct.pack(">I", length - cut)
+        with tempfile.TemporaryDirectory() as tmp:
+            expect_refusal(write_program(tmp, damaged), NO_MODULE, PACK_DAMAGED,
+                           f"{cut} bytes cut")
+
+
+def packed_show(build, tmp, change_assets=None, change_pack=None):
+    """The show with a pack built from a changed copy of assets/, or changed after packing."""
+    assets = os.path.join(tmp, "assets")
+    shutil.copytree(os.path.join(TOOLS, "../assets"), assets)
+    if change_assets:
+        change_assets(assets)
+    pack = os.path.join(tmp, "pack.dat")
+    subprocess.run([f"{TOOLS}/make_pack.sh", pack, assets], check=True)
+    if change_pack:
+        change_pack(pack, tmp)
+    program = os.path.join(tmp, "bin", "show")
+    subprocess.run([f"{TOOLS}/append_pack.sh", f"{build}/show/show_unpacked", pack, program],
+                   check=True)
+    return program
+
+
+def dat(*args):
+    subprocess.run(["dat", *args], check=True, stdout=subprocess.DEVNULL)
+
+
+def run_picture_wrong_size(build):
+    def shrink_star(assets):
+        subprocess.run(["convert", f"{assets}/star.bmp", "-resize", "9x8!", "-type", "TrueColor",
+                        f"BMP3:{assets}/star.bmp"], check=True)
+
+    with tempfile.TemporaryDirectory() as tmp:
+        program = packed_show(build, tmp, change_assets=shrink_star)
+        expect_refusal(program, b"", b"show: picture 'star' of the resource pack is 9x8 instead "
+                       b"of 8x8 at 16 bits\n", "star 9x8")
+
+
+def run_picture_missing(build):
+    """A picture replaced by other data: the module is still there, so no third message."""
+    def replace_zrod(pack, tmp):
+        data = os.path.join(tmp, "zrod.txt")
+        with open(data, "w") as f:
+            f.write("not a picture\n")
+        dat("-d", pack, "zrod")
+        dat("-a", "-t", "DATA", "-c2", pack, data)
+        dat("-c2", pack, "ZROD_TXT", "NAME=zrod")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        program = packed_show(build, tmp, change_pack=replace_zrod)
+        expect_refusal(program, b"", b"show: object 11 of the resource pack is not the picture "
+                       b"'zrod'\n", "zrod not a picture")
+
+
+def run_picture_and_module_missing(build):
+    """The last picture and the module gone: the third message, then the picture named."""
+    def drop(pack, tmp):
+        dat("-d", pack, "zrod", "zz")
+
+    with tempfile.TemporaryDirectory() as tmp:
+        program = packed_show(build, tmp, change_pack=drop)
+        # The datafile tool's own information object moves up into the picture's place.
+        expect_refusal(program, NO_MODULE, b"show: object 11 of the resource pack is not the "
+                       b"picture 'zrod'\n", "zrod and zz gone")
+
+
+def escape_at_scene(build, scene):
+    """Escape held across a scene's nominal start ends the show there: status 1, no output."""
+    start_at = SCENE_START_SECONDS[scene]
+    with Xvfb() as x, Sandbox("null") as box:
+        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            window = wait_for_window(x.display)
+            shown = time.monotonic()
+            time.sleep(max(0.0, start_at - 0.15))
+            check(proc.poll() is None, f"the show ended before scene {scene}")
+            pressed = time.monotonic()
+            hold_key(x.display, window, seconds=0.5)
+            out, err = proc.communicate(timeout=20)
+            ended = time.monotonic()
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
+        check(not window_open(x.display), "the window stayed open")
+        # Escape is read after every copy to the screen, at least 20 times a second.
+        check(ended - pressed < 1.5, f"the show ended {ended - pressed:.2f} s after Escape")
+        print(f"scene {scene}: Escape at {pressed - shown:.2f} s, ended at {ended - shown:.2f} s")
+
+
+def run_escape_scene_2(build):
+    escape_at_scene(build, 2)
+
+
+def run_escape_scene_3(build):
+    escape_at_scene(build, 3)
+
+
+def run_escape_scene_4(build):
+    escape_at_scene(build, 4)
+
+
+def run_terminate_in_key_wait(build):
+    """SIGTERM while the show waits for a key: the terminal gets its settings back at once."""
+    with Xvfb() as x, Sandbox("null") as box:
+        show = PtyShow([f"{build}/bin/show"], box.env(x.display))
+        try:
+            before = termios.tcgetattr(show.master)
+            wait_for_window(x.display)
+            start = time.monotonic()
+            while window_open(x.display):
+                check(show.proc.poll() is None, "the show ended before the key wait")
+                check(time.monotonic() - start < NOMINAL_SECONDS * 1.2, "the show never ended")
+                show.read(0.1)
+            show.read(1.0)
+            check(show.proc.poll() is None, "the show did not wait for a key")
+            waiting = termios.tcgetattr(show.master)
+            check(not waiting[3] & termios.ICANON and not waiting[3] & termios.ECHO,
+                  "the key wait does not read single keys")
+            show.proc.send_signal(signal.SIGTERM)
+            status = show.wait(5)
+            check(status == -signal.SIGTERM, f"exit status {status}, expected death by SIGTERM")
+            check(termios.tcgetattr(show.master) == before, "the terminal stayed raw")
+            check(show.output == b"", f"printed {show.output!r}")
+            check(not window_open(x.display), "the window is open")
+        finally:
+            show.close()
 
 
 if __name__ == "__main__":

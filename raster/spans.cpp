@@ -6,8 +6,9 @@
 #include <utility>
 
 void draw_span_flat(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int32_t colour) {
-    // 478, not 479: flat polygons have always left the last row alone, while
-    // the gouraud and textured spans write it. Scenes rely on that band.
+    // 478, not 479, on purpose: flat polygons leave the frame's last row as
+    // it was, while the gouraud and textured spans write it. The show's
+    // pictures were composed with that difference; keep it.
     constexpr int32_t kLastFlatRow = kScreenHeight - 2;
     if (row > kLastFlatRow || row < 0 || row >= target->h) return;
     if (x1 > x2) std::swap(x1, x2);

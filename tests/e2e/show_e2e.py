@@ -350,8 +350,9 @@ def run_escape_scene_4(build):
 
 
 def run_terminate_in_key_wait(build):
-    """SIGTERM while the show waits for a key: the terminal gets its settings back at once."""
-    with Xvfb() as x, Sandbox("null") as box:
+    """The whole show with no sound device, then SIGTERM while it waits for a key: the first
+    message, the nominal pace without sound, and the terminal's settings given back."""
+    with Xvfb() as x, Sandbox("none") as box:
         show = PtyShow([f"{build}/bin/show"], box.env(x.display))
         try:
             before = termios.tcgetattr(show.master)
@@ -361,8 +362,13 @@ def run_terminate_in_key_wait(build):
                 check(show.proc.poll() is None, "the show ended before the key wait")
                 check(time.monotonic() - start < NOMINAL_SECONDS * 1.2, "the show never ended")
                 show.read(0.1)
+            length = time.monotonic() - start
             show.read(1.0)
             check(show.proc.poll() is None, "the show did not wait for a key")
+            # The terminal turns the message's line end into CR LF on its way out.
+            check(show.output == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {show.output!r}")
+            check(abs(length - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.01,
+                  f"the silent show lasted {length:.2f} s")
             waiting = termios.tcgetattr(show.master)
             check(not waiting[3] & termios.ICANON and not waiting[3] & termios.ECHO,
                   "the key wait does not read single keys")
@@ -370,11 +376,41 @@ def run_terminate_in_key_wait(build):
             status = show.wait(5)
             check(status == -signal.SIGTERM, f"exit status {status}, expected death by SIGTERM")
             check(termios.tcgetattr(show.master) == before, "the terminal stayed raw")
-            check(show.output == b"", f"printed {show.output!r}")
             check(not window_open(x.display), "the window is open")
+            print(f"silent whole show: {length:.2f} s")
         finally:
             show.close()
 
+
+def run_module_missing(build):
+    """No module at its place in the pack, or one that is no module: the third message, then the
+    show plays on, without music."""
+    def drop_module(pack, tmp):
+        dat("-d", pack, "zz")
+
+    def garble_module(assets):
+        with open(os.path.join(assets, "zz.xm"), "wb") as f:
+            f.write(b"not a module at all\n" * 50)
+
+    for label, changes in {"module gone": {"change_pack": drop_module},
+                           "not a module": {"change_assets": garble_module}}.items():
+        with tempfile.TemporaryDirectory() as tmp, Xvfb() as x, Sandbox("null") as box:
+            program = packed_show(build, tmp, **changes)
+            proc = subprocess.Popen([program], env=box.env(x.display), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                window = wait_for_window(x.display)
+                time.sleep(2.0)
+                check(proc.poll() is None, f"{label}: the show stopped")
+                hold_key(x.display, window)
+                out, err = proc.communicate(timeout=20)
+            finally:
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+            check(proc.returncode == 1, f"{label}: exit status {proc.returncode}, expected 1")
+            check(out == NO_MODULE, f"{label}: printed {out!r}")
+            check(err == b"", f"{label}: stderr {err!r}")
 
 if __name__ == "__main__":
     case, build_dir = sys.argv[1], sys.argv[2]

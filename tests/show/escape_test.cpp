@@ -18,13 +18,12 @@ EscapeRun play_until_escape(HeadlessStage &headless, DATAFILE *pack, int first, 
     return {outcome, testing::internal::GetCapturedStdout()};
 }
 
+// A fresh pack for each scene: the set-up splits the pack's name picture in place, and a second
+// split of the same picture would leave the name's left part without a dot.
 class EscapeAtFirstFrame : public testing::TestWithParam<int> {
   protected:
-    static void SetUpTestSuite() { pack = new Pack(load_show_pack()); }
-    static void TearDownTestSuite() { delete pack, pack = nullptr; }
-    static Pack *pack;
+    Pack pack = load_show_pack();
 };
-Pack *EscapeAtFirstFrame::pack = nullptr;
 
 // Each scene is started from a fresh state: the opening frame is copy 1, the scene's first
 // frame copy 2.
@@ -32,7 +31,7 @@ TEST_P(EscapeAtFirstFrame, EndsTheShowUnfinishedAndSilent) {
     const int scene = GetParam();
     HeadlessStage headless;
     headless.escape_from_copy = 2;
-    const EscapeRun run = play_until_escape(headless, pack->get(), scene, kSceneCount);
+    const EscapeRun run = play_until_escape(headless, pack.get(), scene, kSceneCount);
     EXPECT_FALSE(run.outcome.finished);
     EXPECT_EQ(run.printed, "");
     EXPECT_EQ(headless.copies, 2);

@@ -46,6 +46,7 @@ bool text_page_drawn_at(const ShowState &show, int top) {
 // What the test watches in the scene-by-scene run.
 struct Observed {
     std::array<std::int32_t, kSceneCount + 1> scroll_offset_at_start{};
+    std::array<std::int32_t, kSceneCount + 1> scroll_offset_at_first_copy{};
     std::int32_t scroll_offset_at_end = 0;
     std::array<bool, kSceneCount + 1> frame_black_at_start{};
     std::vector<MeshSprite> star_field_after_build;
@@ -93,9 +94,12 @@ class WholeShow : public testing::Test {
             }
         };
         run.headless.on_copy = [&seen](HeadlessStage &h) {
-            seen.scroll_offset_at_end = h.state ? h.state->scroll_offset : 0;
+            if (!h.state) return;
+            seen.scroll_offset_at_end = h.state->scroll_offset;
+            const auto frame =
+                std::count(h.events[h.scene].begin(), h.events[h.scene].end(), kPresented);
+            if (frame == 1) seen.scroll_offset_at_first_copy[h.scene] = h.state->scroll_offset;
             if (h.scene != 9) return;
-            const auto frame = std::count(h.events[9].begin(), h.events[9].end(), kPresented);
             if (frame == 1) seen.page_at_254_on_frame_1 = text_page_drawn_at(*h.state, 254);
             if (frame == 40) {
                 seen.page_at_215_on_frame_40 = text_page_drawn_at(*h.state, 215);
@@ -179,6 +183,9 @@ TEST_F(WholeShow, ScrollerStepsScenebyScene) {
     std::int32_t offset = 0;
     for (int scene = 1; scene <= kSceneCount; ++scene) {
         EXPECT_EQ(observed->scroll_offset_at_start[scene], offset) << "scene " << scene;
+        const int first_frame_step = scene == 10 ? 0 : 12;
+        EXPECT_EQ(observed->scroll_offset_at_first_copy[scene], offset + first_frame_step)
+            << "scene " << scene;
         offset += 12 * steps[scene];
     }
     EXPECT_EQ(observed->scroll_offset_at_end, offset);

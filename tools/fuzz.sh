@@ -16,8 +16,9 @@ for target in render_mesh_fuzz draw_text_fuzz scaled_copies_fuzz; do
   mkdir -p "corpus/$target"
   echo "fuzz: $target for $seconds s"
   # Leak checking stays on; -rss_limit_mb leaves room for 300x300 pictures under the sanitizer.
-  if ! "./$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=60 \
-      -print_final_stats=1 "corpus/$target" >"$target.log" 2>&1; then
+  # Inputs may be long from the start: a mesh of a dozen records needs a few hundred bytes.
+  if ! "./$target" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=60 -max_len=4096 \
+      -len_control=0 -print_final_stats=1 "corpus/$target" >"$target.log" 2>&1; then
     failed="$failed $target"
     tail -40 "$target.log"
   fi

@@ -77,7 +77,9 @@ struct FrameClock {
 
 // The stage that plays the show on the clock; `clock` must outlive the show.
 Stage capture_stage(FrameClock &clock);
-// The scene hook for play_scenes, with the clock as the stage's user.
+// Before each scene; frames are recorded from the start of clock.first_scene on.
+void begin_scene(FrameClock &clock, int scene);
+// begin_scene as play_scenes' hook, with the clock as the stage's user.
 void capture_scene_hook(void *user, int scene, const ShowState &state);
 // After the last scene: the frame of the first instant that shows the last picture.
 void finish_clock(FrameClock &clock);

@@ -51,10 +51,13 @@ Stage capture_stage(FrameClock &clock) {
     return stage;
 }
 
-void capture_scene_hook(void *user, int scene, const ShowState &) {
-    FrameClock &clock = self(user);
+void begin_scene(FrameClock &clock, int scene) {
     clock.scene = scene;
     if (clock.on_scene) clock.on_scene(scene);
+}
+
+void capture_scene_hook(void *user, int scene, const ShowState &) {
+    begin_scene(self(user), scene);
 }
 
 void finish_clock(FrameClock &clock) {

@@ -1,0 +1,132 @@
+// Stills, the contact sheet and the progress line.
+#include "show/capture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+struct Bitmap {
+    explicit Bitmap(int w, int h) : b(create_bitmap_ex(16, w, h)) { clear_to_color(b, 0); }
+    ~Bitmap() { destroy_bitmap(b); }
+    operator BITMAP *() const { return b; }
+    BITMAP *b;
+};
+
+std::vector<unsigned char> read_png(const std::string &path, int &w, int &h) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return rgb;
+}
+
+void use_show_layout() {
+    _rgb_r_shift_16 = 11;
+    _rgb_g_shift_16 = 5;
+    _rgb_b_shift_16 = 0;
+}
+
+// Every 16-bit value, one per pixel, written and read back: 256 x 256.
+TEST(Stills, KeepEveryColourOfTheScreen) {
+    use_show_layout();
+    Bitmap all(256, 256);
+    for (int v = 0; v < 65536; ++v)
+        reinterpret_cast<std::uint16_t *>(all.b->line[v / 256])[v % 256] =
+            static_cast<std::uint16_t>(v);
+    const std::string path = testing::TempDir() + "all_colours.png";
+    ASSERT_EQ(write_png_whole(all, path), "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgb = read_png(path, w, h);
+    ASSERT_EQ(w, 256);
+    ASSERT_EQ(h, 256);
+    for (int v = 0; v < 65536; ++v) {
+        const unsigned char *p = &rgb[static_cast<size_t>(v) * 3];
+        // Red in bits 11 to 15: the top bits of each channel are the pixel's own.
+        ASSERT_EQ((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3, v) << "pixel value " << v;
+    }
+    const auto at = [&](int v) {
+        const unsigned char *p = &rgb[static_cast<size_t>(v) * 3];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(0xF800), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(0x07E0), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(at(0x001F), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(at(0xFFFF), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(at(0x0000), (std::vector<int>{0, 0, 0}));
+}
+
+TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
+    Bitmap b(4, 4);
+    const std::string dir = testing::TempDir() + "no_such_folder";
+    const std::string error = write_png_whole(b, dir + "/frame.png");
+    EXPECT_NE(error.find(dir + "/frame.png"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    EXPECT_EQ(still_path("out", 1234), "out/frame-001234.png");
+}
+
+// A scene's frames, each picture in a colour of its own.
+void feed(ContactSheet &sheet, BITMAP *picture, int scene, std::int64_t first, int count,
+          int per_picture) {
+    for (int i = 0; i < count; ++i) {
+        const bool changed = i % per_picture == 0;
+        if (changed) clear_to_color(picture, static_cast<int>(first + i));
+        sheet.add({first + i, scene, changed, picture});
+    }
+}
+
+TEST(ContactSheet, ShowsTheFirstMiddleAndLastFrameOfEachScene) {
+    use_show_layout();
+    Bitmap picture(640, 480);
+    ContactSheet sheet(2, 4);
+    feed(sheet, picture, 1, 0, 10, 1);   // before the range
+    feed(sheet, picture, 2, 10, 7, 3);   // pictures change at 10, 13, 16
+    feed(sheet, picture, 4, 17, 100, 1); // scene 3 has no frame of its own
+    EXPECT_EQ(sheet.picks(2).first, 10);
+    EXPECT_EQ(sheet.picks(2).middle, 13);
+    EXPECT_EQ(sheet.picks(2).last, 16);
+    EXPECT_EQ(sheet.picks(3).first, -1);
+    BITMAP *composed = sheet.compose();
+    EXPECT_EQ(sheet.picks(4).first, 17);
+    EXPECT_EQ(sheet.picks(4).middle, 66);
+    EXPECT_EQ(sheet.picks(4).last, 116);
+    // Three rows of thumbnails; each shows its own frame's colour in its middle.
+    ASSERT_EQ(composed->w, 8 + 3 * (160 + 8));
+    ASSERT_EQ(composed->h, 24 + 3 * (12 + 120 + 12 + 8));
+    const int row_h = 12 + 120 + 12 + 8;
+    const auto thumb_colour = [&](int row, int column) {
+        return getpixel(composed, 8 + column * 168 + 80, 24 + row * row_h + 12 + 60);
+    };
+    EXPECT_EQ(thumb_colour(0, 0), 10);
+    EXPECT_EQ(thumb_colour(0, 1), 13);
+    EXPECT_EQ(thumb_colour(0, 2), 16);
+    EXPECT_EQ(thumb_colour(2, 0), 17);
+    EXPECT_EQ(thumb_colour(2, 1), 66);
+    EXPECT_EQ(thumb_colour(2, 2), 116);
+}
+
+TEST(Progress, TellsSceneFramesSpeedAndTimeLeft) {
+    const std::string line = progress_line(5, 250, 1000, 50.0);
+    EXPECT_NE(line.find("scene  5/14"), std::string::npos) << line;
+    EXPECT_NE(line.find("[######------------------]"), std::string::npos) << line;
+    EXPECT_NE(line.find("250/1000"), std::string::npos) << line;
+    EXPECT_NE(line.find("50 fps"), std::string::npos) << line;
+    EXPECT_NE(line.find("0:15 left"), std::string::npos) << line;
+    // No speed yet, and an estimate of the length that turned out short.
+    EXPECT_NE(progress_line(1, 0, 100, 0).find("--:-- left"), std::string::npos);
+    const std::string over = progress_line(14, 120, 100, 10);
+    EXPECT_NE(over.find("[########################]"), std::string::npos) << over;
+    EXPECT_NE(over.find("120/120"), std::string::npos) << over;
+}
+
+} // namespace

@@ -174,8 +174,9 @@ class Encoder {
     bool write_audio(const std::int16_t *samples, int count);
     // Ends the streams and waits for ffmpeg; "" and the file in place, or the reason.
     std::string finish();
-    // Stops ffmpeg and removes what it wrote.
-    void abandon();
+    // Stops ffmpeg and removes what it wrote. With `let_it_end`, ffmpeg (which has stopped
+    // reading) gets a moment to end by itself; returns how it ended, "" when it was stopped.
+    std::string abandon(bool let_it_end = false);
 
   private:
     struct PipeWriter;

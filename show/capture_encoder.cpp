@@ -324,6 +324,18 @@ bool Encoder::write_audio(const std::int16_t *samples, int count) {
     return audio_ && audio_->push(samples, static_cast<size_t>(count) * 2 * sizeof *samples);
 }
 
+namespace {
+
+std::string how_it_ended(int status) {
+    if (WIFSIGNALED(status))
+        return "ffmpeg was stopped by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0)
+        return "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return "";
+}
+
+} // namespace
+
 std::string Encoder::finish() {
     for (std::unique_ptr<PipeWriter> *writer : {&video_, &audio_}) {
         if (*writer) (*writer)->close_and_join(false);
@@ -334,29 +346,38 @@ std::string Encoder::finish() {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
-    std::string error;
-    if (WIFSIGNALED(status))
-        error = "ffmpeg was stopped by signal " + std::to_string(WTERMSIG(status));
-    else if (WEXITSTATUS(status) != 0)
-        error = "ffmpeg failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
-    else if (std::rename(partial_.c_str(), path_.c_str()) != 0)
+    std::string error = how_it_ended(status);
+    if (error.empty() && std::rename(partial_.c_str(), path_.c_str()) != 0)
         error = reason(path_, errno);
     if (!error.empty()) std::remove(partial_.c_str());
     partial_.clear();
     return error;
 }
 
-void Encoder::abandon() {
-    // Killed first: a write blocked on either pipe then fails at once. What ffmpeg made so far
-    // is thrown away, so there is nothing to let it finish.
-    if (pid_ > 0) kill(pid_, SIGKILL);
-    video_.reset();
-    audio_.reset();
+std::string Encoder::abandon(bool let_it_end) {
+    std::string ended;
     if (pid_ > 0) {
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        // After a failed write ffmpeg is on its way out already: a moment lets it say why.
+        int status = 0;
+        pid_t done = 0;
+        for (int tries = 0; let_it_end && tries < 200 && done == 0; ++tries) {
+            done = waitpid(pid_, &status, WNOHANG);
+            if (done == 0) usleep(10000);
         }
+        // Otherwise it is killed first, so that a write blocked on either pipe fails at once.
+        if (done == 0) kill(pid_, SIGKILL);
+        video_.reset();
+        audio_.reset();
+        if (done == 0)
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+        else
+            ended = how_it_ended(status);
         pid_ = -1;
     }
+    video_.reset();
+    audio_.reset();
     if (!partial_.empty()) std::remove(partial_.c_str());
     partial_.clear();
+    return ended;
 }

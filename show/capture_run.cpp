@@ -161,7 +161,8 @@ int run_capture(const CaptureOptions &options) {
         error = "ffmpeg stopped taking the music";
     end_progress(progress);
     if (interrupted || !error.empty() || !outcome.finished) {
-        encoder.abandon();
+        const std::string ffmpeg_ended = encoder.abandon(!interrupted);
+        if (!ffmpeg_ended.empty()) error = ffmpeg_ended;
         if (interrupted) {
             say_error(video ? "interrupted: no video written" : "interrupted");
             return 130;

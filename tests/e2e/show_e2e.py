@@ -10,7 +10,7 @@ import termios
 import time
 
 from harness import (NO_MODULE, NO_SOUND, PtyShow, Sandbox, Xvfb, hold_key, screenshot,
-                     wait_for_window, window_open)
+                     wait_for_window, window_open, xdotool)
 
 # 200 + 217 + 330 + 23 + 500 + 850 frames of 50 ms, 500 + 1800 frames of 20 ms, 1040 + 499 x 20 ms
 # ... summed over the scene table: the show's length at its nominal pace.
@@ -207,6 +207,21 @@ def expect_refusal(program, stdout, stderr, label):
         check(not saw_window, f"{label}: a window was opened")
 
 
+def wait_for_window_of(proc, display, label, timeout=30.0):
+    """The window's id once mapped; says how the program ended if it ends first."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
+        if found.returncode == 0 and found.stdout.strip():
+            return found.stdout.split()[0]
+        if proc.poll() is not None:
+            out, err = proc.communicate()
+            raise AssertionError(f"{label}: ended with status {proc.returncode} before its "
+                                 f"window opened; printed {out!r}, stderr {err!r}")
+        check(time.monotonic() < deadline, f"{label}: no window after {timeout} s")
+        time.sleep(0.05)
+
+
 def write_program(directory, data):
     # Named like the real one: the window title is the program's name.
     path = os.path.join(directory, "show")
@@ -399,7 +414,7 @@ def run_module_missing(build):
             proc = subprocess.Popen([program], env=box.env(x.display), stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
-                window = wait_for_window(x.display)
+                window = wait_for_window_of(proc, x.display, label)
                 time.sleep(2.0)
                 check(proc.poll() is None, f"{label}: the show stopped")
                 hold_key(x.display, window)

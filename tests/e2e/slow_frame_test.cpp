@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -73,14 +74,18 @@ TEST_P(SlowFrame, LengthensTheSceneByItsOverrunOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SlowFrame,
-    testing::Values(SlowCase{1, 50, 80, 30},    // 80 ms in a 50 ms scene, wait before the copy
-                    SlowCase{6, 50, 80, 30},    // the same where the wait follows the copy
-                    SlowCase{1, 0, 80, 30},     // the first frame, right after the clock reset
-                    SlowCase{1, 199, 80, 30},   // the last frame of the scene
-                    SlowCase{1, 50, 40, 0},     // inside its period: no change at all
-                    SlowCase{1, 50, 50, 0},     // exactly one period still fits
-                    SlowCase{7, 100, 80, 60},   // 80 ms in a 20 ms scene
-                    SlowCase{1, 50, 1000, 950}) // a long stall is not made up afterwards
-);
+    testing::Values(SlowCase{1, 50, 80, 30},     // 80 ms in a 50 ms scene, wait before the copy
+                    SlowCase{6, 50, 80, 30},     // the same where the wait follows the copy
+                    SlowCase{1, 0, 80, 30},      // the first frame, right after the clock reset
+                    SlowCase{1, 199, 80, 30},    // the last frame of the scene
+                    SlowCase{1, 50, 40, 0},      // inside its period: no change at all
+                    SlowCase{1, 50, 50, 0},      // exactly one period still fits
+                    SlowCase{7, 100, 80, 60},    // 80 ms in a 20 ms scene
+                    SlowCase{1, 50, 1000, 950}), // a long stall is not made up afterwards
+    [](const testing::TestParamInfo<SlowCase> &info) {
+        const SlowCase &c = info.param;
+        return "scene" + std::to_string(c.scene) + "_frame" + std::to_string(c.slow_wait) + "_" +
+               std::to_string(c.work_ms) + "ms";
+    });
 
 } // namespace

@@ -120,6 +120,9 @@ class TuneTrack {
 
 // The picture as 8-bit RGB triples, channels widened by the library's own tables.
 std::vector<unsigned char> picture_rgb(BITMAP *picture);
+// The picture in planar 4:2:0 (Y, then U, then V), BT.601 studio range, for the encoder; even
+// width and height.
+void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out);
 // Writes the picture as an RGB PNG; "" or the reason.
 std::string write_png(BITMAP *picture, const std::string &path);
 // write_png to a temporary name beside `path`, renamed when complete.
@@ -158,7 +161,7 @@ class ContactSheet {
     BITMAP *sheet_ = nullptr;
 };
 
-// ffmpeg as a child: raw 5-6-5 frames on its standard input, the music on descriptor 3, an MP4
+// ffmpeg as a child: raw 4:2:0 frames on its standard input, the music on descriptor 3, an MP4
 // (H.264 and AAC) written to a temporary name and renamed once ffmpeg has finished well.
 class Encoder {
   public:
@@ -170,7 +173,7 @@ class Encoder {
     // "" or a one-line reason; nothing is left behind on failure.
     std::string start(const std::string &path, int scale);
     // Both return false once ffmpeg takes no more.
-    bool write_video(BITMAP *picture);
+    bool write_video(const std::vector<std::uint8_t> &yuv420);
     bool write_audio(const std::int16_t *samples, int count);
     // Ends the streams and waits for ffmpeg; "" and the file in place, or the reason.
     std::string finish();
@@ -183,7 +186,6 @@ class Encoder {
     std::unique_ptr<PipeWriter> video_, audio_;
     int pid_ = -1;
     std::string path_, partial_;
-    std::vector<unsigned char> rows_;
 };
 
 // The ffmpeg found on PATH, or "".
@@ -215,5 +217,7 @@ DATAFILE *load_own_pack(std::string &error);
 // The pack's tune as a playable module, or nullptr when there is none.
 const Module *pack_tune(const DATAFILE *pack);
 
-// Runs a capture as the command line asked; the process's exit status.
-int run_capture(const CaptureOptions &options);
+// Runs a capture as the command line asked, with the pack `load_pack` gives (it is called once
+// the outputs are known to be writable); the process's exit status.
+using PackLoader = DATAFILE *(*)(std::string &error);
+int run_capture(const CaptureOptions &options, PackLoader load_pack = load_own_pack);

@@ -205,72 +205,31 @@ std::string Encoder::start(const std::string &path, int scale) {
     fcntl(video[1], F_SETPIPE_SZ, kPipeBytes);
     fcntl(audio[1], F_SETPIPE_SZ, kPipeBytes);
 
-    const std::string filter = (scale > 1 ? "scale=iw*" + std::to_string(scale) + ":ih*" +
-                                                std::to_string(scale) + ":flags=neighbor,"
-                                          : std::string()) +
-                               "format=yuv420p";
-    const std::string size = "640x480", fps = std::to_string(kCaptureFps),
-                      rate = std::to_string(kModuleRate),
-                      audio_in = "pipe:" + std::to_string(kAudioFd);
-    // Bit-exact flags keep version strings and timestamps out, so equal shows give equal files.
-    const char *argv[] = {ffmpeg.c_str(),
-                          "-hide_banner",
-                          "-nostdin",
-                          "-loglevel",
-                          "error",
-                          "-y",
-                          "-probesize",
-                          "32",
-                          "-f",
-                          "rawvideo",
-                          "-pixel_format",
-                          "rgb565le",
-                          "-video_size",
-                          size.c_str(),
-                          "-framerate",
-                          fps.c_str(),
-                          "-i",
-                          "pipe:0",
-                          "-probesize",
-                          "32",
-                          "-f",
-                          "s16le",
-                          "-ar",
-                          rate.c_str(),
-                          "-ac",
-                          "2",
-                          "-i",
-                          audio_in.c_str(),
-                          "-map",
-                          "0:v:0",
-                          "-map",
-                          "1:a:0",
-                          "-vf",
-                          filter.c_str(),
-                          "-c:v",
-                          "libx264",
-                          "-preset",
-                          "veryfast",
-                          "-crf",
-                          "18",
-                          "-c:a",
-                          "aac",
-                          "-b:a",
-                          "192k",
-                          "-fflags",
-                          "+bitexact",
-                          "-flags:v",
-                          "+bitexact",
-                          "-flags:a",
-                          "+bitexact",
-                          "-map_metadata",
-                          "-1",
-                          "-movflags",
-                          "+faststart",
-                          "-f",
-                          "mp4",
-                          partial_.c_str(),
-                          nullptr};
+    // A larger size copies each pixel to a square of them.
+    const std::string filter = scale > 1 ? "scale=iw*" + std::to_string(scale) + ":ih*" +
+                                               std::to_string(scale) + ":flags=neighbor"
+                                         : "null";
+    const std::vector<std::string> args = {
+        ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
+        // The pictures: nothing to probe, everything is said here.
+        "-probesize", "32", "-f", "rawvideo", "-pixel_format", "yuv420p", "-video_size", "640x480",
+        "-framerate", std::to_string(kCaptureFps), "-i", "pipe:0",
+        // The music.
+        "-probesize", "32", "-f", "s16le", "-ar", std::to_string(kModuleRate), "-ac", "2", "-i",
+        "pipe:" + std::to_string(kAudioFd),
+        // Tagged with the matrix picture_yuv420 uses, so that players do not guess.
+        "-map", "0:v:0", "-map", "1:a:0", "-vf", filter, "-colorspace", "smpte170m",
+        "-color_primaries", "smpte170m", "-color_trc", "smpte170m", "-color_range", "tv",
+        // superfast: the whole show in about 25 s on two cores, 40 MB; veryfast makes a file
+        // half the size in half as long again.
+        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-c:a", "aac", "-b:a", "192k",
+        // Bit-exact: no version strings or dates in the file, so equal shows give equal files.
+        "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata",
+        "-1", "-movflags", "+faststart", "-f", "mp4", partial_};
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -288,8 +247,7 @@ std::string Encoder::start(const std::string &path, int scale) {
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, ffmpeg.c_str(), &actions, &attr,
-                                    const_cast<char *const *>(argv), environ);
+    const int spawned = posix_spawn(&pid, ffmpeg.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     close(video[0]);
@@ -306,18 +264,8 @@ std::string Encoder::start(const std::string &path, int scale) {
     return "";
 }
 
-bool Encoder::write_video(BITMAP *picture) {
-    if (!video_) return false;
-    const size_t row_bytes = static_cast<size_t>(picture->w) * 2;
-    const size_t bytes = row_bytes * static_cast<size_t>(picture->h);
-    // Memory bitmaps are usually one block; otherwise the rows are gathered first.
-    if (picture->line[picture->h - 1] - picture->line[0] ==
-        static_cast<std::ptrdiff_t>(row_bytes) * (picture->h - 1))
-        return video_->push(picture->line[0], bytes);
-    rows_.resize(bytes);
-    for (int y = 0; y < picture->h; ++y)
-        std::memcpy(rows_.data() + static_cast<size_t>(y) * row_bytes, picture->line[y], row_bytes);
-    return video_->push(rows_.data(), bytes);
+bool Encoder::write_video(const std::vector<std::uint8_t> &yuv420) {
+    return video_ && video_->push(yuv420.data(), yuv420.size());
 }
 
 bool Encoder::write_audio(const std::int16_t *samples, int count) {

@@ -60,7 +60,7 @@ struct BitmapDeleter {
 
 } // namespace
 
-int run_capture(const CaptureOptions &options) {
+int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     signal(SIGPIPE, SIG_IGN); // a vanished ffmpeg shows as a failed write
     // The first Ctrl-C ends the capture cleanly at the next frame; a second one ends it at once.
     struct sigaction action {};
@@ -93,7 +93,7 @@ int run_capture(const CaptureOptions &options) {
     }
 
     std::string error;
-    std::unique_ptr<DATAFILE, PackDeleter> pack(load_own_pack(error));
+    std::unique_ptr<DATAFILE, PackDeleter> pack(load_pack(error));
     if (!pack) {
         say_error(error);
         return 1;
@@ -116,6 +116,7 @@ int run_capture(const CaptureOptions &options) {
     clock.first_scene = options.first_scene;
     std::vector<std::int16_t> samples(static_cast<size_t>(kSamplesPerFrame) * 2);
     std::int64_t audio_pending = -1;
+    std::vector<std::uint8_t> yuv; // converted again only when the screen has changed
     // The music of a frame goes out with the next frame's picture: by then no start of the music
     // can still fall inside it.
     auto write_audio_of = [&](std::int64_t index) {
@@ -128,7 +129,8 @@ int run_capture(const CaptureOptions &options) {
     };
     clock.on_frame = [&](const CapturedFrame &frame) {
         if (video) {
-            if (!encoder.write_video(frame.picture) ||
+            if (frame.changed || yuv.empty()) picture_yuv420(frame.picture, yuv);
+            if (!encoder.write_video(yuv) ||
                 (audio_pending >= 0 && !write_audio_of(audio_pending))) {
                 error = "ffmpeg stopped taking the video";
                 clock.stop = true;

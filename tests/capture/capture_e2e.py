@@ -72,7 +72,8 @@ def run_probe(build):
     """Streams, size, rate and length of short ranges, with the tune audible."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "opening.mp4")
-        check_done(capture(build, "--to", "2", out))
+        stills = os.path.join(tmp, "stills")
+        check_done(capture(build, "--to", "2", "--png", stills, "--frames", "300", out))
         streams, duration = probe(out)
         video, audio = streams["video"], streams["audio"]
         check((video["codec_name"], video["width"], video["height"], video["pix_fmt"]) ==
@@ -84,6 +85,19 @@ def run_probe(build):
               ("aac", SAMPLE_RATE, 2), f"audio stream {audio}")
         check(abs(duration - 20.88) < 0.03, f"lasts {duration} s")
         check(abs(float(audio["duration"]) - 20.88) < 0.03, f"audio lasts {audio['duration']} s")
+        # The video's colours are the screen's, within what H.264 and 4:2:0 keep: no bias (a wrong
+        # matrix or swapped planes), and detail off by about what chroma subsampling alone costs.
+        decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", out, "-vf", r"select=eq(n\,300)",
+                                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+                                 capture_output=True, check=True).stdout
+        still = rgb_frames(os.path.join(stills, "frame-000300.png"))[0]
+        check(len(decoded) == FRAME_BYTES, "frame 300 did not decode")
+        for channel in range(3):
+            pairs = list(zip(decoded[channel::3], still[channel::3]))
+            bias = sum(a - b for a, b in pairs) / len(pairs)
+            spread = sum(abs(a - b) for a, b in pairs) / len(pairs)
+            check(abs(bias) < 3 and spread < 8,
+                  f"channel {channel} is off by {bias:.1f} on average, {spread:.1f} apart")
         samples = audio_samples(out)
         for second in range(1, 20):
             check(peak(samples, second, second + 1) > 1000, f"silent {second} s in")

@@ -75,6 +75,49 @@ TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(still_path("out", 1234), "out/frame-001234.png");
 }
 
+// Studio-range BT.601: the values a decoder turns back into the screen's colours.
+TEST(VideoFrames, AreBt601InTheStudioRange) {
+    use_show_layout();
+    struct Case {
+        int pixel;
+        int y, u, v;
+    };
+    for (const Case &c :
+         {Case{0x0000, 16, 128, 128}, Case{0xFFFF, 235, 128, 128}, Case{0xF800, 81, 90, 240},
+          Case{0x07E0, 145, 54, 34}, Case{0x001F, 41, 240, 110}}) {
+        Bitmap b(4, 2);
+        clear_to_color(b, c.pixel);
+        std::vector<std::uint8_t> yuv;
+        picture_yuv420(b, yuv);
+        ASSERT_EQ(yuv.size(), 8u + 2 + 2);
+        EXPECT_EQ(yuv[0], c.y) << std::hex << c.pixel;
+        EXPECT_EQ(yuv[7], c.y) << std::hex << c.pixel;
+        EXPECT_EQ(yuv[8], c.u) << std::hex << c.pixel;
+        EXPECT_EQ(yuv[10], c.v) << std::hex << c.pixel;
+    }
+}
+
+TEST(VideoFrames, AverageTheColourOfEachSquareOfFour) {
+    use_show_layout();
+    Bitmap b(4, 4);
+    // Left square: two red and two blue pixels; the others stay black. Planes: Y 4x4, U 2x2, V 2x2.
+    putpixel(b, 0, 0, 0xF800);
+    putpixel(b, 1, 1, 0xF800);
+    putpixel(b, 1, 0, 0x001F);
+    putpixel(b, 0, 1, 0x001F);
+    std::vector<std::uint8_t> yuv;
+    picture_yuv420(b, yuv);
+    ASSERT_EQ(yuv.size(), 16u + 4 + 4);
+    EXPECT_EQ(yuv[0], 81);
+    EXPECT_EQ(yuv[1], 41);
+    EXPECT_EQ(yuv[4], 41); // second row
+    EXPECT_EQ(yuv[2], 16);
+    EXPECT_EQ(yuv[16], (90 + 240 + 1) / 2); // U of the left square: the mean of red's and blue's
+    EXPECT_EQ(yuv[20], (240 + 110) / 2);    // V
+    EXPECT_EQ(yuv[17], 128);
+    EXPECT_EQ(yuv[21], 128);
+}
+
 // A scene's frames, each picture in a colour of its own.
 void feed(ContactSheet &sheet, BITMAP *picture, int scene, std::int64_t first, int count,
           int per_picture) {

@@ -1,0 +1,90 @@
+// How fast the show becomes a video: its frames alone (rendered on the nominal clock, nothing
+// encoded), and the whole capture through ffmpeg, as multiples of real time. Both play the whole
+// show; `--benchmark_filter=Render` leaves the encoding out.
+#include "show/capture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+DATAFILE *load_build_pack(std::string &error) {
+    install_mod(32);
+    _rgb_r_shift_16 = 11;
+    _rgb_g_shift_16 = 5;
+    _rgb_b_shift_16 = 0;
+    DATAFILE *pack = load_datafile(SHOW_PACK_PATH);
+    if (!pack) error = "cannot load " SHOW_PACK_PATH;
+    return pack;
+}
+
+void report(benchmark::State &state, std::int64_t frames) {
+    const double show_seconds = static_cast<double>(frames) * kCaptureFrameMs / 1000.0;
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // Seconds of show per second of work: the multiple of real time.
+    state.counters["x_real_time"] = benchmark::Counter(show_seconds, benchmark::Counter::kIsRate);
+}
+
+// Every frame of the show as the capture sees it, with the show's own drawing and nothing else.
+void BM_RenderShow(benchmark::State &state) {
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        std::string error;
+        std::unique_ptr<DATAFILE, void (*)(DATAFILE *)> pack(load_build_pack(error),
+                                                             unload_datafile);
+        if (!pack) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        BITMAP *screen = create_bitmap_ex(16, 640, 480);
+        FrameClock clock;
+        clock.screen = screen;
+        clock.on_frame = [](const CapturedFrame &frame) { benchmark::DoNotOptimize(frame); };
+        play_scenes(capture_stage(clock), pack.get(), 1, kSceneCount, capture_scene_hook);
+        finish_clock(clock);
+        frames = clock.frames;
+        destroy_bitmap(screen);
+    }
+    report(state, frames);
+}
+BENCHMARK(BM_RenderShow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// show-capture's whole work: frames, music, ffmpeg's H.264 and AAC, the MP4 on disk.
+void BM_CaptureShow(benchmark::State &state) {
+    const std::string out = std::string(P_tmpdir) + "/capture_bench.mp4";
+    CaptureOptions options;
+    options.video_path = out;
+    for (auto _ : state) {
+        if (run_capture(options, load_build_pack) != 0) {
+            state.SkipWithError("the capture failed");
+            return;
+        }
+    }
+    std::int64_t show_ms = 0;
+    for (int scene = 1; scene <= kSceneCount; ++scene)
+        show_ms += nominal_scene_ms(scene);
+    report(state, (show_ms + kCaptureFrameMs - 1) / kCaptureFrameMs + 1);
+    std::FILE *f = std::fopen(out.c_str(), "rb");
+    if (f) {
+        std::fseek(f, 0, SEEK_END);
+        state.counters["MB"] = static_cast<double>(std::ftell(f)) / 1e6;
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+}
+BENCHMARK(BM_CaptureShow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 2;
+    set_color_depth(16);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,14 @@
 #!/bin/sh
-# Sets up, builds and plays the show.
+# Sets up, builds and plays the show; on a machine with no display, renders it to a video.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$root/build"
 if [ -z "${DISPLAY:-}" ]; then
-  echo "play.sh: no display here (DISPLAY is not set): start it from a desktop session" >&2
-  exit 2
+  out="$root/build/invitation.mp4"
+  echo "play.sh: no display here (DISPLAY is not set): rendering the show to a video instead"
+  "$root/build/bin/show-capture" "$out"
+  echo "play.sh: the show with its music is in $out"
+  exit 0
 fi
 exec "$root/build/bin/show"

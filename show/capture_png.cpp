@@ -1,7 +1,6 @@
 #include "show/capture.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>

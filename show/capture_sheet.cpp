@@ -98,8 +98,8 @@ BITMAP *ContactSheet::compose() {
     const int ink = makecol16(240, 240, 240);
     const int dim = makecol16(150, 150, 170);
     clear_to_color(sheet_, background);
-    textout_ex(sheet_, font, "first, middle and last frame of each scene", kMargin, kMargin, ink,
-               -1);
+    textout_ex(sheet_, font, "first, middle and last frame of each scene: frame, time", kMargin,
+               kMargin, ink, -1);
     char text[96];
     for (int row = 0; row < rows; ++row) {
         const int scene = first_scene_ + row;
@@ -117,7 +117,7 @@ BITMAP *ContactSheet::compose() {
             } else {
                 blit(thumbs[static_cast<size_t>(column)], sheet_, 0, 0, left, top + kLine, kThumbW,
                      kThumbH);
-                std::snprintf(text, sizeof text, "frame %lld  %lld.%02lld s",
+                std::snprintf(text, sizeof text, "%lld  %lld.%02lld s",
                               static_cast<long long>(index),
                               static_cast<long long>(index * kCaptureFrameMs / 1000),
                               static_cast<long long>(index * kCaptureFrameMs % 1000 / 10));

@@ -53,6 +53,41 @@ void BM_RenderShow(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderShow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// One frame for the encoder, beside the library's own conversion of a frame to 24 bits.
+BITMAP *test_frame() {
+    BITMAP *frame = create_bitmap_ex(16, 640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            reinterpret_cast<std::uint16_t *>(frame->line[y])[x] =
+                static_cast<std::uint16_t>(x * 97 + y * 1031);
+    return frame;
+}
+
+void BM_FrameToYuv420(benchmark::State &state) {
+    BITMAP *frame = test_frame();
+    std::vector<std::uint8_t> yuv;
+    for (auto _ : state) {
+        picture_yuv420(frame, yuv);
+        benchmark::DoNotOptimize(yuv.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    destroy_bitmap(frame);
+}
+BENCHMARK(BM_FrameToYuv420);
+
+void BM_LibraryBlit16To24(benchmark::State &state) {
+    BITMAP *frame = test_frame();
+    BITMAP *wide = create_bitmap_ex(24, 640, 480);
+    for (auto _ : state) {
+        blit(frame, wide, 0, 0, 0, 0, 640, 480);
+        benchmark::DoNotOptimize(wide->line[0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+    destroy_bitmap(wide);
+    destroy_bitmap(frame);
+}
+BENCHMARK(BM_LibraryBlit16To24);
+
 // show-capture's whole work: frames, music, ffmpeg's H.264 and AAC, the MP4 on disk.
 void BM_CaptureShow(benchmark::State &state) {
     const std::string out = std::string(P_tmpdir) + "/capture_bench.mp4";

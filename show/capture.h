@@ -214,9 +214,6 @@ void end_progress(ProgressBar &bar);
 // and sets `error` when it cannot.
 DATAFILE *load_own_pack(std::string &error);
 
-// The pack's tune as a playable module, or nullptr when there is none.
-const Module *pack_tune(const DATAFILE *pack);
-
 // Runs a capture as the command line asked, with the pack `load_pack` gives (it is called once
 // the outputs are known to be writable); the process's exit status.
 using PackLoader = DATAFILE *(*)(std::string &error);

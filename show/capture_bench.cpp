@@ -12,9 +12,7 @@ namespace {
 
 DATAFILE *load_build_pack(std::string &error) {
     install_mod(32);
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
+    use_show_pixel_layout();
     DATAFILE *pack = load_datafile(SHOW_PACK_PATH);
     if (!pack) error = "cannot load " SHOW_PACK_PATH;
     return pack;

@@ -23,9 +23,7 @@ DATAFILE *load_own_pack(std::string &error) {
     system_driver->get_executable_name = name_this_executable;
     // Pictures are converted while they load, to the depth and 5-6-5 layout current then.
     set_color_depth(16);
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
+    use_show_pixel_layout();
     // Registers the module type, without which the tune would load as raw bytes.
     install_mod(32);
     DATAFILE *pack = load_datafile("#");
@@ -39,13 +37,4 @@ DATAFILE *load_own_pack(std::string &error) {
         return nullptr;
     }
     return pack;
-}
-
-const Module *pack_tune(const DATAFILE *pack) {
-    for (int i = 0; i <= kPackZz; ++i)
-        if (pack[i].type == DAT_END) return nullptr;
-    const DATAFILE &object = pack[kPackZz];
-    if (object.type != kDatXm || !object.dat) return nullptr;
-    const auto *module = static_cast<const Module *>(object.dat);
-    return module->context ? module : nullptr;
 }

@@ -100,7 +100,7 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     }
     std::optional<TuneTrack> tune;
     if (video) {
-        if (const Module *module = pack_tune(pack.get()))
+        if (const Module *module = pack_module(pack.get()))
             tune.emplace(module->bytes.data(), static_cast<long>(module->bytes.size()));
         if (!tune || !tune->ok()) say_error("the pack holds no playable tune: the video is silent");
     }

@@ -122,6 +122,10 @@ int install_mod(int channels) {
     return 0;
 }
 
+bool mod_installed() {
+    return player.installed;
+}
+
 void play_mod(Module *module, bool loop) {
     if (!player.installed || !module || !module->context) return;
     stop_playing();

@@ -18,6 +18,7 @@ struct Module {
 
 // Registers the pack's module type with the datafile loader; returns 0, negative on failure.
 int install_mod(int channels);
+bool mod_installed();
 // Starts the module from its beginning; it plays once when `loop` is false.
 void play_mod(Module *module, bool loop);
 // Stops the music and releases the stream and the timer callback.

@@ -62,6 +62,11 @@ DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.
 struct Module;
 Module *show_module();
+// The music of a loaded pack as a playable module, or nullptr.
+Module *pack_module(const DATAFILE *pack);
+// The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
+// current while the pack loads, so this comes first.
+void use_show_pixel_layout();
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
 

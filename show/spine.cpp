@@ -18,7 +18,6 @@ namespace {
 void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 DATAFILE *pack = nullptr;
-bool player_ready = false;
 
 void say(const char *message) {
     std::fputs(message, stdout);
@@ -31,6 +30,8 @@ void fail(const char *what) {
     std::fflush(stderr);
 }
 
+} // namespace
+
 // Pictures are converted to 16 bits while the pack loads, with the layout current at that moment.
 // Before a graphics mode the library's default puts red in the low bits; the show's pixel code
 // assumes 5-6-5 with red in bits 11 to 15, so that layout is set first.
@@ -40,15 +41,14 @@ void use_show_pixel_layout() {
     _rgb_b_shift_16 = 0;
 }
 
-bool pack_has_module(const DATAFILE *p) {
-    if (!p || !player_ready) return false;
+Module *pack_module(const DATAFILE *p) {
+    // Unless the player registered its type, the object holds the file's raw bytes.
+    if (!p || !mod_installed()) return nullptr;
     for (int i = 0; i <= kPackZz; ++i)
-        if (p[i].type == DAT_END) return false;
-    return p[kPackZz].type == kDatXm && p[kPackZz].dat &&
-           static_cast<const Module *>(p[kPackZz].dat)->context;
+        if (p[i].type == DAT_END) return nullptr;
+    auto *module = static_cast<Module *>(p[kPackZz].dat);
+    return p[kPackZz].type == kDatXm && module && module->context ? module : nullptr;
 }
-
-} // namespace
 
 std::string check_pack_pictures(const DATAFILE *p) {
     struct Expected {
@@ -103,12 +103,9 @@ int show_startup() {
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
-    if (install_mod(32) < 0)
-        say(kMessageNoPlayer);
-    else
-        player_ready = true;
+    if (install_mod(32) < 0) say(kMessageNoPlayer);
     pack = load_datafile("#");
-    if (!pack_has_module(pack)) say(kMessageNoModule);
+    if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
         fail("the resource pack appended to the executable is missing or damaged");
         return 2;
@@ -128,7 +125,7 @@ int show_startup() {
 }
 
 Module *show_module() {
-    return pack_has_module(pack) ? static_cast<Module *>(pack[kPackZz].dat) : nullptr;
+    return pack_module(pack);
 }
 
 void show_shutdown(int disc_quads, int disc_sprites) {

@@ -3,7 +3,7 @@
 set -eu
 packages="build-essential cmake pkg-config liballegro4-dev libxmp-dev libasound2-dev
   libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick ffmpeg sox openmpt123
-  python3 clang libclang-rt-14-dev binutils"
+  libpng-dev python3 clang libclang-rt-14-dev binutils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -30,15 +30,9 @@ std::vector<unsigned char> read_png(const std::string &path, int &w, int &h) {
     return rgb;
 }
 
-void use_show_layout() {
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
-}
-
 // Every 16-bit value, one per pixel, written and read back: 256 x 256.
 TEST(Stills, KeepEveryColourOfTheScreen) {
-    use_show_layout();
+    use_show_pixel_layout();
     Bitmap all(256, 256);
     for (int v = 0; v < 65536; ++v)
         reinterpret_cast<std::uint16_t *>(all.b->line[v / 256])[v % 256] =
@@ -77,7 +71,7 @@ TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
 
 // Studio-range BT.601: the values a decoder turns back into the screen's colours.
 TEST(VideoFrames, AreBt601InTheStudioRange) {
-    use_show_layout();
+    use_show_pixel_layout();
     struct Case {
         int pixel;
         int y, u, v;
@@ -98,7 +92,7 @@ TEST(VideoFrames, AreBt601InTheStudioRange) {
 }
 
 TEST(VideoFrames, AverageTheColourOfEachSquareOfFour) {
-    use_show_layout();
+    use_show_pixel_layout();
     Bitmap b(4, 4);
     // Left square: two red and two blue pixels; the others stay black. Planes: Y 4x4, U 2x2, V 2x2.
     putpixel(b, 0, 0, 0xF800);
@@ -129,7 +123,7 @@ void feed(ContactSheet &sheet, BITMAP *picture, int scene, std::int64_t first, i
 }
 
 TEST(ContactSheet, ShowsTheFirstMiddleAndLastFrameOfEachScene) {
-    use_show_layout();
+    use_show_pixel_layout();
     Bitmap picture(640, 480);
     ContactSheet sheet(2, 4);
     feed(sheet, picture, 1, 0, 10, 1);   // before the range

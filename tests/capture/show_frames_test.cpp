@@ -17,9 +17,7 @@ using Pack = std::unique_ptr<DATAFILE, PackDeleter>;
 // pack for every show, since the show changes two of its pictures.
 Pack load_pack() {
     install_mod(32);
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
+    use_show_pixel_layout();
     return Pack(load_datafile(SHOW_PACK_PATH));
 }
 

@@ -6,9 +6,7 @@
 
 Pack load_show_pack() {
     install_mod(32);
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
+    use_show_pixel_layout();
     Pack pack(load_datafile(SHOW_PACK_PATH));
     if (!pack) throw std::runtime_error("cannot load " SHOW_PACK_PATH);
     return pack;

@@ -9,5 +9,3 @@
 std::vector<unsigned char> read_file(const std::string &path);
 // The appended datafile, written to a file of its own; "" when the executable has no trailer.
 std::string extract_pack(const std::string &executable);
-// The show's pictures arrive as 5-6-5 with red in bits 11 to 15, whatever the library's default.
-void use_show_layout();

@@ -49,12 +49,6 @@ std::string extract_pack(const std::string &executable) {
     return path;
 }
 
-void use_show_layout() {
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
-}
-
 namespace {
 
 std::string object_name(const DATAFILE &object) {
@@ -78,7 +72,7 @@ TEST(Pack, AppendedAsOneCompressedChunkOfADatafile) {
 
 TEST(Pack, HoldsTheTwelvePicturesTheModuleAndTheEditorSettingsInOrder) {
     install_mod(32);
-    use_show_layout();
+    use_show_pixel_layout();
     const std::string path = extract_pack(SHOW_EXECUTABLE);
     ASSERT_FALSE(path.empty());
     DATAFILE *pack = load_datafile(path.c_str());

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Player, PackModuleIsPlayableAndSoundsOnce) {
     ASSERT_EQ(install_mod(32), 0);
-    use_show_layout();
+    use_show_pixel_layout();
     DATAFILE *pack = load_datafile(extract_pack(SHOW_EXECUTABLE).c_str());
     ASSERT_NE(pack, nullptr);
     ASSERT_EQ(pack[kPackZz].type, kDatXm);

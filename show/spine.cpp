@@ -4,8 +4,10 @@
 
 #include <alsa/asoundlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char kMessageNoSound[] = "b\xe4\xe4\xe4p, de bidde knas med ditt ljudkort\n";
 const char kMessageNoPlayer[] = "Tuuuuut!, kan inte initialisera modulspelaren";
@@ -24,10 +26,37 @@ void say(const char *message) {
     std::fflush(stdout);
 }
 
+uint32_t big_endian(const unsigned char *bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+           uint32_t(bytes[3]);
+}
+
 // One line on stderr for the faults that stop the show before it starts.
 void fail(const char *what) {
     std::fprintf(stderr, "show: %s\n", what);
     std::fflush(stderr);
+}
+
+// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
+// (a copy or download that stopped early) makes it read past what is there. The chunk's header
+// says how many bytes it stores, and they must be exactly the ones before the trailer.
+bool appended_pack_is_whole() {
+    std::FILE *self = std::fopen("/proc/self/exe", "rb");
+    if (!self) return false;
+    unsigned char trailer[8] = {}, header[8] = {};
+    bool whole = false;
+    if (std::fseek(self, 0, SEEK_END) == 0) {
+        const long size = std::ftell(self);
+        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
+            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
+            const long length = static_cast<long>(big_endian(trailer + 4));
+            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
+                std::fread(header, 1, 8, self) == 8)
+                whole = static_cast<long>(big_endian(header)) == length - 16;
+        }
+    }
+    std::fclose(self);
+    return whole;
 }
 
 } // namespace
@@ -104,7 +133,7 @@ int show_startup() {
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
     if (install_mod(32) < 0) say(kMessageNoPlayer);
-    pack = load_datafile("#");
+    pack = appended_pack_is_whole() ? load_datafile("#") : nullptr;
     if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
         fail("the resource pack appended to the executable is missing or damaged");

@@ -59,11 +59,15 @@ TEST(Pack, AppendedAsOneCompressedChunkOfADatafile) {
     const std::vector<unsigned char> bytes = read_file(SHOW_EXECUTABLE);
     const size_t length = appended_length(bytes);
     ASSERT_GT(length, 0u) << "no \"slh+\" trailer with a plausible length";
-    // The chunk's header: its unpacked size, then its packed size, negative when compressed.
+    // The chunk's header: the bytes it stores (all of them up to the trailer), then its unpacked
+    // size, negative when the bytes are compressed.
     const unsigned char *start = bytes.data() + bytes.size() - length;
-    const int32_t packed = int32_t(uint32_t(start[4]) << 24 | uint32_t(start[5]) << 16 |
-                                   uint32_t(start[6]) << 8 | uint32_t(start[7]));
-    EXPECT_LT(packed, 0);
+    const auto word = [](const unsigned char *b) {
+        return int32_t(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 |
+                       uint32_t(b[3]));
+    };
+    EXPECT_EQ(word(start), int32_t(length - 16));
+    EXPECT_LT(word(start + 4), 0);
     // Unpacked, it is a datafile ("ALL." after the packfile magic).
     const std::vector<unsigned char> unpacked = read_file(extract_pack(SHOW_EXECUTABLE));
     ASSERT_GE(unpacked.size(), 8u);

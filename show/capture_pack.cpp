@@ -26,7 +26,7 @@ DATAFILE *load_own_pack(std::string &error) {
     use_show_pixel_layout();
     // Registers the module type, without which the tune would load as raw bytes.
     install_mod(32);
-    DATAFILE *pack = load_datafile("#");
+    DATAFILE *pack = load_appended_pack();
     if (!pack) {
         error = "the resource pack appended to show-capture is missing or damaged";
         return nullptr;

@@ -37,28 +37,6 @@ void fail(const char *what) {
     std::fflush(stderr);
 }
 
-// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
-// (a copy or download that stopped early) makes it read past what is there. The chunk's header
-// says how many bytes it stores, and they must be exactly the ones before the trailer.
-bool appended_pack_is_whole() {
-    std::FILE *self = std::fopen("/proc/self/exe", "rb");
-    if (!self) return false;
-    unsigned char trailer[8] = {}, header[8] = {};
-    bool whole = false;
-    if (std::fseek(self, 0, SEEK_END) == 0) {
-        const long size = std::ftell(self);
-        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
-            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
-            const long length = static_cast<long>(big_endian(trailer + 4));
-            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
-                std::fread(header, 1, 8, self) == 8)
-                whole = static_cast<long>(big_endian(header)) == length - 16;
-        }
-    }
-    std::fclose(self);
-    return whole;
-}
-
 } // namespace
 
 // Pictures are converted to 16 bits while the pack loads, with the layout current at that moment.
@@ -105,6 +83,32 @@ std::string check_pack_pictures(const DATAFILE *p) {
     return "";
 }
 
+// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
+// (a copy or download that stopped early) makes it read past what is there. The chunk's header
+// says how many bytes it stores, and they must be exactly the ones before the trailer.
+static bool appended_pack_is_whole() {
+    std::FILE *self = std::fopen("/proc/self/exe", "rb");
+    if (!self) return false;
+    unsigned char trailer[8] = {}, header[8] = {};
+    bool whole = false;
+    if (std::fseek(self, 0, SEEK_END) == 0) {
+        const long size = std::ftell(self);
+        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
+            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
+            const long length = static_cast<long>(big_endian(trailer + 4));
+            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
+                std::fread(header, 1, 8, self) == 8)
+                whole = static_cast<long>(big_endian(header)) == length - 16;
+        }
+    }
+    std::fclose(self);
+    return whole;
+}
+
+DATAFILE *load_appended_pack() {
+    return appended_pack_is_whole() ? load_datafile("#") : nullptr;
+}
+
 DATAFILE *show_pack() {
     return pack;
 }
@@ -133,7 +137,7 @@ int show_startup() {
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
     if (install_mod(32) < 0) say(kMessageNoPlayer);
-    pack = appended_pack_is_whole() ? load_datafile("#") : nullptr;
+    pack = load_appended_pack();
     if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
         fail("the resource pack appended to the executable is missing or damaged");

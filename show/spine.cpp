@@ -119,8 +119,13 @@ int show_startup() {
     LOCK_FUNCTION(tick_handler);
     if (allegro_init() != 0) {
         const char *display = std::getenv("DISPLAY");
-        fail(display && *display ? "cannot start: the X display named by DISPLAY does not answer"
-                                 : "cannot start: no display (DISPLAY is not set)");
+        if (!display || !*display) {
+            fail("cannot start: no display (DISPLAY is not set)");
+        } else {
+            const std::string why = std::string("cannot start on display ") + display + ": " +
+                                    (*allegro_error ? allegro_error : "the library gave no reason");
+            fail(why.c_str());
+        }
         return 2;
     }
     install_timer();

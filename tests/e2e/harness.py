@@ -22,9 +22,11 @@ class Xvfb:
 
     def __enter__(self):
         read_end, write_end = os.pipe()
+        # Without -noreset the server resets whenever its last client leaves (an xdotool query,
+        # a show that refused to start), and a client connecting meanwhile is turned away.
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"1024x768x{self.depth}",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
@@ -34,6 +36,13 @@ class Xvfb:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
+        # Serve one client before any program under test connects.
+        deadline = time.monotonic() + 10
+        while subprocess.run(["xdotool", "getmouselocation"], env={**os.environ, "DISPLAY":
+                             self.display}, capture_output=True).returncode != 0:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"Xvfb on {self.display} does not answer")
+            time.sleep(0.05)
         return self
 
     def __exit__(self, *exc):

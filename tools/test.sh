@@ -5,11 +5,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$root/build"
 cd "$root/build"
-if [ "${QUICK:-0}" = 1 ]; then
-  ctest --output-on-failure -LE whole_show
-else
-  ctest --output-on-failure
-fi
+set -- --output-on-failure
+[ "${QUICK:-0}" = 1 ] && set -- "$@" -LE whole_show
+ctest "$@" | tee ctest.log
+# ctest's own summary scrolls away under the sanitizer and fuzz steps: keep its counts for the end.
+summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' ctest.log)
+failed=${summary% *}
+total=${summary#* }
+[ -n "$summary" ] || { echo "tests: ctest gave no summary" >&2; exit 1; }
+[ "$failed" -eq 0 ] || { echo "tests: $((total - failed)) passed, $failed failed"; exit 1; }
 
 # The whole show headless under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
 # checking, then a short run of each fuzz target. QUICK=1 leaves both out.
@@ -26,3 +30,5 @@ if [ "${QUICK:-0}" != 1 ]; then
   unset ASAN_OPTIONS UBSAN_OPTIONS
   "$root/tools/fuzz.sh" "${FUZZ_SECONDS:-25}"
 fi
+
+echo "tests: $total passed, 0 failed"

@@ -190,13 +190,3 @@ BENCHMARK(BM_ours_invert_above);
 BENCHMARK(BM_allegro_stretch_blit);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 2;
-    set_color_depth(16);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

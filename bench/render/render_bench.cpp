@@ -157,13 +157,3 @@ void BM_render_fountain_on_disc(benchmark::State &state) {
 BENCHMARK(BM_render_fountain_on_disc);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return 2;
-    set_color_depth(16);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

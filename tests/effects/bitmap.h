@@ -1,30 +1,4 @@
-// Owned 16-bit memory bitmaps and pixel access for the effects tests.
+// The effects tests use the shared bitmap helpers as they are.
 #pragma once
 
-#include <allegro.h>
-
-#include <cstdint>
-#include <memory>
-
-struct BitmapDeleter {
-    void operator()(BITMAP *b) const { destroy_bitmap(b); }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
-
-inline Bitmap make_bitmap(int w, int h, uint16_t fill = 0) {
-    Bitmap b(create_bitmap_ex(16, w, h));
-    if (b) clear_to_color(b.get(), fill);
-    return b;
-}
-
-inline uint16_t pixel(const Bitmap &b, int x, int y) {
-    return reinterpret_cast<const uint16_t *>(b->line[y])[x];
-}
-
-inline void set_pixel(const Bitmap &b, int x, int y, uint16_t p) {
-    reinterpret_cast<uint16_t *>(b->line[y])[x] = p;
-}
-
-inline uint16_t rgb565(int r, int g, int b) {
-    return static_cast<uint16_t>(r << 11 | g << 5 | b);
-}
+#include "tests/support/bitmap.h"

@@ -1,37 +1,18 @@
 // Memory bitmaps for the rasterizer tests.
 #pragma once
 
+#include "tests/support/bitmap.h"
+
 #include <allegro.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-struct BitmapDeleter {
-    void operator()(BITMAP *bitmap) const { destroy_bitmap(bitmap); }
-};
-using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
-
-inline BitmapPtr make_bitmap(int w, int h, uint16_t fill = 0) {
-    BitmapPtr bitmap(create_bitmap_ex(16, w, h));
-    clear_to_color(bitmap.get(), fill);
-    return bitmap;
-}
+using BitmapPtr = Bitmap;
 
 inline BitmapPtr make_screen(uint16_t fill = 0) {
     return make_bitmap(640, 480, fill);
-}
-
-inline uint16_t pixel(const BITMAP *bitmap, int x, int y) {
-    return reinterpret_cast<const uint16_t *>(bitmap->line[y])[x];
-}
-
-inline void set_pixel(BITMAP *bitmap, int x, int y, uint16_t value) {
-    reinterpret_cast<uint16_t *>(bitmap->line[y])[x] = value;
-}
-
-inline uint16_t rgb565(int red, int green, int blue) {
-    return static_cast<uint16_t>(red << 11 | green << 5 | blue);
 }
 
 // The columns [first, last] of one row that differ from `background`;

@@ -20,7 +20,9 @@ inline Bitmap make_bitmap(int w, int h, uint16_t fill = 0) {
 inline uint16_t pixel(const BITMAP *b, int x, int y) {
     return reinterpret_cast<const uint16_t *>(b->line[y])[x];
 }
-inline uint16_t pixel(const Bitmap &b, int x, int y) { return pixel(b.get(), x, y); }
+inline uint16_t pixel(const Bitmap &b, int x, int y) {
+    return pixel(b.get(), x, y);
+}
 
 inline void set_pixel(BITMAP *b, int x, int y, uint16_t value) {
     reinterpret_cast<uint16_t *>(b->line[y])[x] = value;

@@ -1,8 +1,7 @@
 #include "show/console.h"
 #include "show/modplayer.h"
 #include "show/show.h"
-
-#include <alsa/asoundlib.h>
+#include "show/sound_errors.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +14,6 @@ const char kMessageNoModule[] =
     "jaha, \xe5 vad har du gjort med modul.xm d\xe5? tala om det \xe4r du sn\xe4ll!";
 
 namespace {
-
-// ALSA reports a missing device on stderr in many lines of its own; the show says it in one.
-void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 DATAFILE *pack = nullptr;
 
@@ -87,7 +83,10 @@ std::string check_pack_pictures(const DATAFILE *p) {
 // (a copy or download that stopped early) makes it read past what is there. The chunk's header
 // says how many bytes it stores, and they must be exactly the ones before the trailer.
 static bool appended_pack_is_whole() {
-    std::FILE *self = std::fopen("/proc/self/exe", "rb");
+    // The file the library's "#" reads: this executable, wherever the platform keeps it.
+    char name[1024];
+    get_executable_name(name, sizeof name);
+    std::FILE *self = std::fopen(name, "rb");
     if (!self) return false;
     unsigned char trailer[8] = {}, header[8] = {};
     bool whole = false;
@@ -136,7 +135,7 @@ int show_startup() {
     reserve_voices(32, -1);
     // Otherwise the library halves the one centre-panned stream that carries the music.
     set_volume_per_voice(0);
-    snd_lib_error_set_handler(quiet_alsa);
+    quiet_sound_errors();
     // Without a device the library installs its silent driver and reports success: that is the
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)

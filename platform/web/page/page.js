@@ -1,0 +1,136 @@
+// The page around the show: the sound's way out, the canvas's size, full screen, the click that
+// starts it all, and the show's console. window.invitation tells the page's state to whoever
+// looks (the tests do).
+'use strict';
+
+const invitation = {
+  state: 'loading',  // loading, waiting (for the click), playing, ended
+  status: null,      // the show's exit status
+  console: '',       // what it printed, ISO-8859-1
+  pictures: 0,       // copies to the canvas since the start
+  opening: -1,       // page time of the first picture after the start
+  lastPicture: -1,   // page time of the latest picture
+  startedAt: -1,     // page time of the click
+  audio: [],         // the worklet's reports, about two a second
+  soundStart: -1,    // page time at which the first sound left the worklet
+};
+window.invitation = invitation;
+
+// FNV-1a over the canvas's RGBA bytes: what the tests compare with the Linux show's pictures.
+invitation.canvasDigest = function() {
+  const c = document.getElementById('screen');
+  const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let h = 0x811c9dc5;
+  for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+  return ('0000000' + (h >>> 0).toString(16)).slice(-8);
+};
+
+function workletUrl() {
+  // The single-file page carries the worklet's code inline.
+  const inline = document.getElementById('worklet-source');
+  if (inline) return URL.createObjectURL(new Blob([inline.textContent], {type: 'text/javascript'}));
+  return 'audio_worklet.js';
+}
+
+// The library's sound driver mixes ahead of the page's clock by leadMs; the worklet keeps no
+// more than that and a margin.
+async function prepareSound() {
+  const leadMs = 60;
+  try {
+    const ctx = new AudioContext({sampleRate: 44100, latencyHint: 'interactive'});
+    await ctx.audioWorklet.addModule(workletUrl());
+    const node = new AudioWorkletNode(ctx, 'invitation-sound',
+      {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+    node.connect(ctx.destination);
+    node.port.postMessage({limitFrames: Math.round((leadMs + 100) * ctx.sampleRate / 1000)});
+    node.port.onmessage = (e) => {
+      const r = e.data;
+      if (r.firstSound >= 0 && invitation.soundStart < 0) {
+        // Context time to page time, through the browser's own pairing of the two clocks.
+        const t = ctx.getOutputTimestamp();
+        invitation.soundStart = t.performanceTime + (r.firstSound - t.contextTime) * 1000 +
+          (ctx.outputLatency || 0) * 1000;
+      }
+      invitation.audio.push(r);
+    };
+    return {
+      ctx, leadMs,
+      open: (rate) => rate === ctx.sampleRate,
+      running: () => ctx.state === 'running',
+      push: (samples) => node.port.postMessage(samples, [samples.buffer]),
+      close: () => { ctx.close(); },
+    };
+  } catch (e) {
+    console.warn('no sound: ' + e);
+    return null;
+  }
+}
+
+function fitCanvas() {
+  // The largest whole multiple that fits, so every pixel of the show is a square of pixels.
+  const c = document.getElementById('screen');
+  const k = Math.max(1, Math.floor(Math.min(innerWidth / c.width, innerHeight / c.height)));
+  c.style.width = c.width * k + 'px';
+  c.style.height = c.height * k + 'px';
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => {});
+}
+
+async function startInvitation() {
+  const canvas = document.getElementById('screen');
+  const out = document.getElementById('console');
+  const sound = await prepareSound();
+  const Module = {
+    canvas,
+    webAudio: sound,
+    startRequested: false,
+    // ISO-8859-1 bytes, one at a time.
+    stdout: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
+    stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
+    onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
+    onCanvasClose: () => { canvas.style.visibility = 'hidden'; },
+    onWaitingForStart: (waiting) => {
+      if (waiting) invitation.state = 'waiting';
+    },
+    onPicture: (p) => {
+      invitation.lastPicture = p.time;
+      if (invitation.startedAt < 0) return;
+      if (invitation.opening < 0) invitation.opening = p.time;
+      invitation.pictures += 1;
+    },
+    onExit: (status) => {
+      invitation.status = status;
+      invitation.state = 'ended';
+      document.getElementById('stage').style.cursor = 'default';
+    },
+  };
+  if (window.invitationWasm) Module.wasmBinary = window.invitationWasm;
+
+  const start = () => {
+    if (invitation.state !== 'waiting' || Module.startRequested) return;
+    // Browsers let sound start only here, in the visitor's own gesture.
+    if (sound) sound.ctx.resume();
+    invitation.startedAt = performance.now();
+    invitation.state = 'playing';
+    Module.startRequested = true;
+  };
+  document.getElementById('stage').addEventListener('click', start);
+  addEventListener('keydown', (e) => {
+    if (e.code === 'KeyF' && !e.repeat) {
+      toggleFullscreen();
+      return;
+    }
+    if (e.code !== 'Escape') start();
+  });
+  document.getElementById('fullscreen').addEventListener('click', (e) => {
+    e.stopPropagation();
+    toggleFullscreen();
+  });
+  addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  fitCanvas();
+  createInvitation(Module);
+}

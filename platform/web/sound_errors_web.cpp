@@ -1,0 +1,4 @@
+// The page's sound says nothing on its own.
+#include "show/sound_errors.h"
+
+void quiet_sound_errors() {}

@@ -1,0 +1,106 @@
+// The page's build of the show, played whole under node on a virtual clock (every sleep of the
+// program advances it by exactly the time slept): each 20 ms instant's picture must be the Linux
+// capture's, the tune must come through the library's mixer at libxmp's level, and the show must
+// end with status 0, having printed the two counts and nothing else.
+//
+//   node whole_show_node.js BUILD_WEB_DIR DIGESTS
+// DIGESTS is what build/bin/show-digests prints.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const [dir, digestsPath] = process.argv.slice(2);
+const expected = {frames: [], levels: [], musicMs: -1};
+for (const line of fs.readFileSync(digestsPath, 'utf8').split('\n')) {
+  const f = line.split(' ');
+  if (f[0] === 'frame') expected.frames[+f[1]] = f[2];
+  else if (f[0] === 'level') expected.levels[+f[1]] = +f[2];
+  else if (f[0] === 'music') expected.musicMs = +f[1];
+}
+
+let failures = 0;
+function check(ok, what) {
+  if (!ok) {
+    failures += 1;
+    console.log('FAIL: ' + what);
+  }
+}
+
+let now = 0;
+const pictures = [];  // [page ms, 16-bit digest]
+const bytes = [];
+const audio = {sums: [], counts: [], frames: 0, firstAt: -1};
+const rate = 44100;
+const Module = {
+  webClock: {virtual: true, now: () => now, advance: (ms) => { now += ms; }},
+  wantDigest: true,
+  onPicture: (p) => pictures.push([p.time, p.digest]),
+  // The visitor's click, there from the start.
+  startRequested: true,
+  webAudio: {
+    leadMs: 60,
+    open: (r) => r === rate,
+    running: () => true,
+    push: (samples) => {
+      if (audio.firstAt < 0) audio.firstAt = now;
+      for (let i = 0; i < samples.length; i += 2) {
+        // Frame n of the mixer is page time firstAt + n / rate.
+        const s = Math.floor(audio.frames / rate);
+        audio.sums[s] = (audio.sums[s] || 0) + samples[i] * samples[i] + samples[i + 1] * samples[i + 1];
+        audio.counts[s] = (audio.counts[s] || 0) + 2;
+        audio.frames += 1;
+      }
+    },
+    close: () => {},
+  },
+  stdout: (b) => bytes.push(b & 0xFF),
+  stderr: (b) => bytes.push(b & 0xFF),
+  wasmBinary: fs.readFileSync(path.join(dir, 'invitation.wasm')),
+};
+
+const started = Date.now();
+const finished = new Promise((resolve) => { Module.onExit = resolve; });
+require(path.resolve(dir, 'invitation.js'))(Module);
+finished.then((status) => {
+  const seconds = (Date.now() - started) / 1000;
+  check(status === 0, 'exit status ' + status + ', not 0');
+  const printed = Buffer.from(bytes).toString('latin1');
+  check(printed === '2  0', 'printed ' + JSON.stringify(printed) + ', not "2  0"');
+
+  // The start screen is the first picture; the show's opening frame is the second.
+  const shown = pictures.slice(1);
+  const t0 = shown.length ? shown[0][0] : 0;
+  let p = 0, wrong = 0, firstWrong = -1;
+  for (let i = 0; i < expected.frames.length; ++i) {
+    while (p + 1 < shown.length && shown[p + 1][0] - t0 <= i * 20) ++p;
+    if (!shown.length || shown[p][1] !== expected.frames[i]) {
+      if (firstWrong < 0) firstWrong = i;
+      wrong += 1;
+    }
+  }
+  check(expected.frames.length > 13000, 'the capture has ' + expected.frames.length + ' frames');
+  check(wrong === 0, wrong + ' of ' + expected.frames.length + ' instants differ from the capture, the first at ' + firstWrong);
+  const lastInstant = (expected.frames.length - 1) * 20;
+  const length = shown.length ? shown[shown.length - 1][0] - t0 : 0;
+  check(Math.ceil(length / 20) * 20 === lastInstant,
+    'the last picture at ' + length + ' ms, the capture holds it at ' + lastInstant + ' ms');
+
+  // The tune through the mixer, against libxmp's own rendering, over the first minute of music.
+  const offset = (audio.firstAt - t0) / 1000;  // show seconds at the mixer's first frame
+  let got = 0, want = 0, n = 0;
+  for (let s = Math.ceil(expected.musicMs / 1000) + 1; s < Math.ceil(expected.musicMs / 1000) + 61; ++s) {
+    const m = s - Math.round(offset);
+    if (!audio.counts[m] || expected.levels[s] === undefined) continue;
+    got += audio.sums[m] / audio.counts[m];
+    want += expected.levels[s] * expected.levels[s];
+    n += 1;
+  }
+  const ratio = n ? Math.sqrt(got / want) : 0;
+  check(n === 60, 'only ' + n + ' seconds of music to compare');
+  check(ratio > 0.9 && ratio < 1.1, 'the music at ' + ratio.toFixed(3) + ' of libxmp\'s level');
+
+  console.log('whole show under node: ' + shown.length + ' pictures, ' +
+    expected.frames.length + ' instants compared, ' + (length / 1000).toFixed(2) +
+    ' s of show, music at ' + ratio.toFixed(3) + ' of libxmp\'s level, in ' + seconds.toFixed(1) + ' s');
+  process.exit(failures ? 1 : 0);
+});

@@ -8,6 +8,7 @@
 
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
+#include "allegro/platform/aintweb.h"
 
 #ifndef ALLEGRO_WEB
    #error something is wrong with the makefile
@@ -34,7 +35,7 @@ GFX_DRIVER gfx_web =
    web_gfx_init,
    web_gfx_exit,
    NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
    0, 0,     /* physical screen size */
    TRUE,     /* linear */
    0, 0, 0, 0,

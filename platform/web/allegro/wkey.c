@@ -6,6 +6,7 @@
 
 #include "allegro.h"
 #include "allegro/internal/aintern.h"
+#include "allegro/platform/aintweb.h"
 
 #ifndef ALLEGRO_WEB
    #error something is wrong with the makefile

@@ -59,9 +59,8 @@ const Module = {
 };
 
 const started = Date.now();
-const finished = new Promise((resolve) => { Module.onExit = resolve; });
-require(path.resolve(dir, 'invitation.js'))(Module);
-finished.then((status) => {
+// Called before the module ends the process with the show's status.
+Module.onExit = (status) => {
   const seconds = (Date.now() - started) / 1000;
   check(status === 0, 'exit status ' + status + ', not 0');
   const printed = Buffer.from(bytes).toString('latin1');
@@ -81,9 +80,10 @@ finished.then((status) => {
   check(expected.frames.length > 13000, 'the capture has ' + expected.frames.length + ' frames');
   check(wrong === 0, wrong + ' of ' + expected.frames.length + ' instants differ from the capture, the first at ' + firstWrong);
   const lastInstant = (expected.frames.length - 1) * 20;
-  const length = shown.length ? shown[shown.length - 1][0] - t0 : 0;
+  // The show ends when its last picture goes up; the capture holds that picture one instant.
+  const length = now - t0;
   check(Math.ceil(length / 20) * 20 === lastInstant,
-    'the last picture at ' + length + ' ms, the capture holds it at ' + lastInstant + ' ms');
+    'the show ended at ' + length + ' ms, the capture\'s last instant is ' + lastInstant + ' ms');
 
   // The tune through the mixer, against libxmp's own rendering, over the first minute of music.
   const offset = (audio.firstAt - t0) / 1000;  // show seconds at the mixer's first frame
@@ -103,4 +103,5 @@ finished.then((status) => {
     expected.frames.length + ' instants compared, ' + (length / 1000).toFixed(2) +
     ' s of show, music at ' + ratio.toFixed(3) + ' of libxmp\'s level, in ' + seconds.toFixed(1) + ' s');
   process.exit(failures ? 1 : 0);
-});
+};
+require(path.resolve(dir, 'invitation.js'))(Module);

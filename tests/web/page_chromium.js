@@ -77,7 +77,7 @@ const state = (page) => page.evaluate(() => ({
   state: invitation.state, status: invitation.status, console: invitation.console,
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
   now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
-})));
+}));
 
 async function waitFor(page, what, test, ms) {
   const until = Date.now() + ms;
@@ -96,7 +96,7 @@ async function waitFor(page, what, test, ms) {
 const look = (page) => page.evaluate(() => ({
   digest: invitation.canvasDigest(), shownAt: invitation.lastPicture - invitation.opening,
   at: performance.now() - invitation.opening, scale: document.getElementById('screen').style.width,
-})));
+}));
 
 async function samplePictures(page, instants) {
   let matched = 0, sample = null, last = null;

@@ -1,14 +1,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-
-std::atomic<std::int32_t> frame_timer{0};
-
-// The whole body is the increment: it runs on the library's timer thread.
-void tick_handler() {
-    frame_timer.fetch_add(1, std::memory_order_relaxed);
-}
-END_OF_FUNCTION(tick_handler)
+#include <chrono>
 
 std::int64_t frame_deadline(const FrameGrid &grid, int limit, std::int64_t now) {
     const std::int64_t work = now - grid.woke;
@@ -28,15 +21,10 @@ namespace {
 
 FrameGrid grid;
 
-// The tick count as a 64-bit instant: the counter wraps after 24 days of play, the difference
-// of two readings does not.
-std::int64_t ticks_now() {
-    static std::uint32_t last = 0;
-    static std::int64_t base = 0;
-    const auto ticks = static_cast<std::uint32_t>(frame_timer.load(std::memory_order_relaxed));
-    base += static_cast<std::int64_t>(ticks - last);
-    last = ticks;
-    return base;
+std::int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::atomic<bool> close_requested{false};
@@ -46,17 +34,23 @@ void on_close_button() {
 
 } // namespace
 
+std::int64_t clock_ms() {
+    return now_us() / 1000;
+}
+
+// The library's rest() sleeps on every platform (a select on Linux, Sleep on Windows, a yield to
+// the page in a browser) but only to whole milliseconds, and may wake a little early or late: the
+// clock is read again after each sleep, and what it overslept is carried by the grid.
 void wait_frame(int limit) {
-    const std::int64_t deadline = frame_deadline(grid, limit, ticks_now());
-    // The library's rest() sleeps; the tick that ends the frame may land a little after the
-    // sleep, so the counter is read again until it has passed the deadline.
-    for (std::int64_t now = ticks_now(); now < deadline; now = ticks_now())
-        rest(static_cast<unsigned>(deadline - now));
-    frame_released(grid, deadline, ticks_now());
+    const std::int64_t deadline = frame_deadline(grid, limit, clock_ms());
+    for (std::int64_t left = deadline * 1000 - now_us(); left > 0;
+         left = deadline * 1000 - now_us())
+        rest(static_cast<unsigned>((left + 999) / 1000));
+    frame_released(grid, deadline, clock_ms());
 }
 
 void reset_frame_timer() {
-    restart_grid(grid, ticks_now());
+    restart_grid(grid, clock_ms());
 }
 
 // The window's close button ends the show as Escape does.

@@ -98,9 +98,9 @@ Module *pack_module(const DATAFILE *pack);
 
 // --- The frame clock ---------------------------------------------------------------------------
 
-// The millisecond tick count, advanced by the library's timer; it only ever grows.
-extern std::atomic<std::int32_t> frame_timer;
-void tick_handler();
+// The show's clock: milliseconds of the system's monotonic clock. A wait sleeps to its deadline
+// on it; no timer callback has to count milliseconds for it.
+std::int64_t clock_ms();
 
 // Frame deadlines on a nominal grid of milliseconds. A frame lasts its period (limit + 1) or, when
 // its own work takes longer, that long: a slow frame lengthens the show and nothing is skipped.
@@ -116,7 +116,7 @@ std::int64_t frame_deadline(const FrameGrid &grid, int limit, std::int64_t now);
 void frame_released(FrameGrid &grid, std::int64_t deadline, std::int64_t now);
 void restart_grid(FrameGrid &grid, std::int64_t now);
 
-// Sleeps until the frame's deadline on the tick count (never spins).
+// Sleeps until the frame's deadline (never spins).
 void wait_frame(int limit);
 void reset_frame_timer();
 bool escape_pressed();

@@ -38,9 +38,9 @@ DATAFILE *show_pack() {
 }
 
 int show_startup() {
-    // The fixed-rate timer switch exists only in the library's DOS build; there is none here.
-    LOCK_VARIABLE(frame_timer);
-    LOCK_FUNCTION(tick_handler);
+    // No millisecond tick callback: the frame wait sleeps to deadlines on the monotonic clock, and
+    // a timer thread woken a thousand times a second would cost more than the show's drawing.
+    // The library's timer still serves the module player and the keyboard.
     if (allegro_init() != 0) {
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display) {
@@ -53,7 +53,6 @@ int show_startup() {
         return 2;
     }
     install_timer();
-    install_int_ex(tick_handler, MSEC_TO_TIMER(1));
     install_keyboard();
     set_color_depth(16);
     use_show_pixel_layout();

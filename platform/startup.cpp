@@ -1,3 +1,6 @@
+#ifdef __linux__
+#include "platform/background.h"
+#endif
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -41,6 +44,9 @@ int show_startup() {
     // No millisecond tick callback: the frame wait sleeps to deadlines on the monotonic clock, and
     // a timer thread woken a thousand times a second would cost more than the show's drawing.
     // The library's timer still serves the module player and the keyboard.
+#ifdef __linux__
+    use_sleeping_background_thread();
+#endif
     if (allegro_init() != 0) {
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display) {

@@ -18,14 +18,3 @@ void play_star_fly_through(ShowState &show);      // 11
 void play_light_balls_shrinking(ShowState &show); // 12
 void play_logo_zoom_out(ShowState &show);         // 13
 void play_logo_still_closing(ShowState &show);    // 14
-
-inline constexpr int kSceneCount = 14;
-
-// Called before scene `scene` (1 to 14) with the state it starts from; `user` is the stage's.
-using SceneHook = void (*)(void *user, int scene, const ShowState &state);
-
-// play_show with a choice of scenes: builds a fresh state, shows the opening frame and plays
-// scenes first to last (a range from the middle starts them from the fresh state, not from what
-// the earlier scenes would have left).
-ShowOutcome play_scenes(const Stage &stage, DATAFILE *pack, int first, int last,
-                        SceneHook before_scene = nullptr);

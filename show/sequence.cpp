@@ -38,7 +38,13 @@ void reset_clock(ShowState &show) {
 
 void present_frame(ShowState &show) {
     const Stage &stage = show.stage;
-    blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, 640, 480);
+    // A screen bigger than the frame is a whole multiple of it: stretch_blit then copies each
+    // pixel to a block of the same colour.
+    if (stage.screen->w == 640 && stage.screen->h == 480)
+        blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, 640, 480);
+    else
+        stretch_blit(show.frame_buffer, stage.screen, 0, 0, 640, 480, 0, 0, stage.screen->w,
+                     stage.screen->h);
     if (stage.presented) stage.presented(stage.user, stage.screen);
     if (stage.escape_pressed(stage.user)) throw ShowEscaped{};
 }

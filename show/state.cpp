@@ -32,10 +32,6 @@ void use_disc_preset(MeshQuad &quad, BITMAP *disc_picture) {
 
 namespace {
 
-BITMAP *pack_picture(DATAFILE *pack, PackObject index) {
-    return static_cast<BITMAP *>(pack[index].dat);
-}
-
 // The event's name is one dot map in two parts: the left part (columns 0 to 26) goes to
 // name_left, the right part (28 to 49) stays in dvarn. The value 1 is not a dot.
 void split_name(ShowState &show) {

@@ -6,10 +6,14 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 web="$root/build-web"
 "$root/tools/build_web.sh" "$web"
-cmake --build "$root/build" -j2 --target show-digests
-digests="$web/work/show.digests"
-"$root/build/bin/show-digests" > "$digests.tmp"
-mv "$digests.tmp" "$digests"
+
+# What the page is held to: the capture's picture at every 20 ms instant and the instant each
+# scene starts, and the tune as libxmp renders it.
+cmake --build "$root/build" -j2 --target show-capture render_xm
+ref="$web/work/reference"
+mkdir -p "$ref"
+"$root/build/bin/show-capture" --digests "$ref/digests" --timeline "$ref/timeline"
+"$root/build/tools/tune/render_xm" "$root/assets/zz.xm" "$ref/zz.wav" >/dev/null
 
 cd "$root/tests/web"
 # The client library at the version the lock file names, and no browser of its own.
@@ -22,8 +26,8 @@ run() {
   node "$@"
   passed=$((passed + 1))
 }
-run whole_show_node.js "$web" "$digests"
-run page_chromium.js escape "$web" "$digests"
-run page_chromium.js file "$web" "$digests"
-[ "${QUICK:-0}" = 1 ] || run page_chromium.js whole "$web" "$digests"
+run whole_show_node.js "$web" "$ref"
+run page_chromium.js escape "$web" "$ref"
+run page_chromium.js file "$web" "$ref"
+[ "${QUICK:-0}" = 1 ] || run page_chromium.js whole "$web" "$ref"
 echo "web tests: $passed passed"

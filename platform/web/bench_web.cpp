@@ -1,7 +1,7 @@
 // The whole show rendered in WebAssembly on the capture's nominal clock, nothing waited for and
 // nothing encoded: seconds of show per second of work, beside capture_bench's BM_RenderShow.
 //   node invitation_bench.js [RUNS]
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <emscripten.h>
 

@@ -14,6 +14,16 @@ EM_JS(int, page_start_requested, (), { return Module.startRequested ? 1 : 0; });
 EM_JS(void, page_waiting_for_start, (int waiting), {
     if (Module.onWaitingForStart) Module.onWaitingForStart(!!waiting);
 });
+// Each scene's start on the page's clock, as SHOW_TIMELINE gives it on Linux: what the page's
+// tests hold against the tune.
+EM_JS(void, page_scene_starts, (int scene), {
+    if (Module.onScene)
+        Module.onScene(scene, Module.webClock ? Module.webClock.now() : performance.now());
+});
+
+void note_scene(void *, int scene, const ShowState &) {
+    page_scene_starts(scene);
+}
 
 // The show's own look: its font on black under its frame picture.
 void draw_start_screen(DATAFILE *pack) {
@@ -47,7 +57,8 @@ bool wait_for_start() {
 int run() {
     if (int status = show_startup()) return status;
     if (!wait_for_start()) return 1;
-    ShowOutcome outcome = play_show(screen_stage(), show_pack());
+    const ShowOutcome outcome =
+        play_scenes(screen_stage(), show_pack(), 1, kSceneCount, note_scene);
     if (!outcome.finished) return 1;
     show_shutdown(outcome.disc_quads, outcome.disc_sprites);
     return 0;

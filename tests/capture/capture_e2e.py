@@ -9,7 +9,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import PtyShow, Sandbox, Xvfb, hold_key, screenshot, wait_for_window  # noqa: E402
+from harness import (PtyShow, Sandbox, Xvfb, hold_key, screenshot, wait_for_window,  # noqa: E402
+                     window_size)
 
 FRAME_BYTES = 640 * 480 * 3
 SAMPLE_RATE = 44100
@@ -140,6 +141,60 @@ def run_matches_show(build):
         matches = [n for n, rgb in zip(numbers, frames) if as_565(rgb) == shown]
         check(matches, "no captured frame of scene 1 is the screen of the real show")
         print(f"the screen 3 s in is captured frame {matches[0]} ({matches[0] * 0.02:.2f} s)")
+
+
+def scaled_screenshot(build, scale_setting, tmp):
+    """The real show on a 2048x1536 desktop, 3 s in: its window's size and a screenshot."""
+    shot = os.path.join(tmp, f"shot-{scale_setting}.png")
+    with Xvfb(size="2048x1536") as x, Sandbox("null") as box:
+        env = box.env(x.display)
+        if scale_setting:
+            env["SHOW_SCALE"] = scale_setting
+        proc = subprocess.Popen([f"{build}/bin/show"], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL)
+        try:
+            window = wait_for_window(x.display)
+            size = window_size(x.display, window)
+            time.sleep(3.0)
+            screenshot(x.display, window, shot)
+            hold_key(x.display, window)
+            proc.wait(20)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+    return size, shot
+
+
+def run_scaled_window(build):
+    """On a big desktop the window is the largest whole multiple of 640x480 that fits, each frame
+    copied up pixel for pixel; SHOW_SCALE sets the multiple by hand."""
+    with tempfile.TemporaryDirectory() as tmp:
+        stills = os.path.join(tmp, "stills")
+        check_done(capture(build, "--to", "1", "--png", stills, "--frames", "25-450"))
+        numbers = list(range(25, 451))
+        frames = [as_565(rgb) for rgb in rgb_frames(os.path.join(stills, "frame-%06d.png"),
+                                                      numbers[0], len(numbers))]
+        for setting, scale in (("", 3), ("2", 2), ("1", 1)):
+            size, shot = scaled_screenshot(build, setting, tmp)
+            check(size == (640 * scale, 480 * scale),
+                  f"SHOW_SCALE={setting!r}: the window is {size}, not {scale} x 640x480")
+            w, h = size
+            raw = subprocess.run(["convert", shot, "-depth", "8", "rgb:-"], capture_output=True,
+                                 check=True).stdout
+            check(len(raw) == w * h * 3, "the screenshot is not the window's size")
+            # Every scale x scale block is one pixel of the frame.
+            small = bytearray()
+            for y in range(480):
+                rows = [raw[(y * scale + dy) * w * 3:(y * scale + dy + 1) * w * 3]
+                        for dy in range(scale)]
+                for x in range(640):
+                    first = rows[0][x * scale * 3:x * scale * 3 + 3]
+                    for row in rows:
+                        check(row[x * scale * 3:(x + 1) * scale * 3] == first * scale,
+                              f"scale {scale}: the block at ({x}, {y}) is not one colour")
+                    small += first
+            check(as_565(bytes(small)) in frames,
+                  f"scale {scale}: the window is no captured frame of scene 1")
 
 
 def run_identical(build):

@@ -1,5 +1,5 @@
 // The nominal clock on a scripted stage: which picture each 20 ms instant shows.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Stills, the contact sheet and the progress line.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

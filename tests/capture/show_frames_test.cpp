@@ -1,5 +1,5 @@
 // The real scenes on the nominal clock, with the build's pack.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <gtest/gtest.h>
 

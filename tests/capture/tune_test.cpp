@@ -1,5 +1,5 @@
 // The tune on the show's timeline: silent before the music starts, then exactly the tune.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <gtest/gtest.h>
 #include <xmp.h>

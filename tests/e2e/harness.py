@@ -17,15 +17,16 @@ NO_MODULE = "jaha, å vad har du gjort med modul.xm då? tala om det är du snä
 class Xvfb:
     """An X server on a free display number, for as long as the `with` block lasts."""
 
-    def __init__(self, depth=24):
+    def __init__(self, depth=24, size="1024x768"):
         self.depth = depth
+        self.size = size
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         # Without -noreset the server resets whenever its last client leaves (an xdotool query,
         # a show that refused to start), and a client connecting meanwhile is turned away.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"1024x768x{self.depth}",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.size}x{self.depth}",
              "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -111,6 +112,13 @@ def hold_key(display, window, key="Escape", seconds=0.3):
     xdotool(display, "keydown", key)
     time.sleep(seconds)
     xdotool(display, "keyup", key)
+
+
+def window_size(display, window):
+    """(width, height) of the window's inside."""
+    geometry = xdotool(display, "getwindowgeometry", "--shell", window).stdout
+    fields = dict(line.split("=", 1) for line in geometry.split())
+    return int(fields["WIDTH"]), int(fields["HEIGHT"])
 
 
 def screenshot(display, window, path):

@@ -1,7 +1,7 @@
 // The start-up messages byte for byte, in ISO-8859-1. The end-to-end cases see messages 1 and 3
 // on the real console; message 2 needs the module player to fail to install, which nothing
 // outside the program can bring about, so its bytes are checked here.
-#include "show/show.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,7 @@ import time
 
 from harness import (NO_MODULE, NO_SOUND, PtyShow, Sandbox, Xvfb, hold_key, screenshot,
                      wait_for_window, window_open, xdotool)
-
-# 200 + 217 + 330 + 23 + 500 + 850 frames of 50 ms, 500 + 1800 frames of 20 ms, 1040 + 499 x 20 ms
-# ... summed over the scene table: the show's length at its nominal pace.
-NOMINAL_SECONDS = 262.23
+from pace import NOMINAL_SECONDS, nominal_timeline, play_whole_show
 
 
 def check(condition, message):
@@ -158,7 +155,7 @@ def run_whole_show_pty(build):
             status = show.wait(10)
             check(status == 0, f"exit status {status}")
             check(show.output == b"2  0", f"printed {show.output!r}")
-            check(abs(length - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.01,
+            check(abs(length - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.005,
                   f"the show lasted {length:.2f} s")
             print(f"whole show: {length:.2f} s")
         finally:
@@ -166,13 +163,29 @@ def run_whole_show_pty(build):
 
 
 def run_whole_show_notty(build):
-    """With no terminal to read, the key waits return at once and the counts are still printed."""
-    with Xvfb() as x, Sandbox("null") as box:
-        proc = subprocess.run([f"{build}/bin/show"], env=box.env(x.display),
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=NOMINAL_SECONDS * 1.2)
-        check(proc.returncode == 0, f"exit status {proc.returncode}")
-        check(proc.stdout == b"2  0", f"printed {proc.stdout!r}")
+    """Started from a launcher beside a busy loop on each core: the key waits return at once, the
+    counts are still printed, and the show keeps time with its music. Frame deadlines stay on the
+    nominal grid, so the scenes start where the tune's sections do and the whole show keeps its
+    length; the wait sleeps, so the show uses a sliver of a core."""
+    nominal = nominal_timeline(build)
+    run = play_whole_show(build, load=os.cpu_count() or 2, timeline=True)
+    check(run.status == 0, f"exit status {run.status}")
+    check(run.stdout == b"2  0", f"printed {run.stdout!r}")
+    print(f"window up {run.window_seconds:.2f} s, CPU {run.cpu_seconds:.2f} s of "
+          f"{run.wall_seconds:.2f} s ({run.cpu_share:.1%} of one core)")
+    # Scene 1 starts the music: the tune's sections are counted from there.
+    music, music_nominal = run.timeline[1], nominal[1]
+    worst = max((abs((run.timeline[k] - music) - (nominal[k] - music_nominal)), k)
+                for k in nominal)
+    print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
+    check(worst[0] <= 50, f"scene start {worst[1]} is {worst[0]} ms off its section of the tune")
+    length = (run.timeline["end"] - music) / 1000
+    check(abs(length - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.005,
+          f"the scenes lasted {length:.2f} s")
+    check(abs(run.window_seconds - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.005,
+          f"the window was up {run.window_seconds:.2f} s")
+    # A wait that spins takes a whole core; the show's work is a few per cent of one.
+    check(run.cpu_share <= 0.05, f"the show used {run.cpu_share:.1%} of a core")
 
 
 # ---- The remaining rows of the fault table -------------------------------------------------

@@ -1,7 +1,7 @@
 // A frame made slow on purpose: the show gets longer by exactly the time the frame overran its
-// period, and never shorter. The stage's clock stands in for the timer thread, but the waiting
-// itself is the show's own wait_frame on the real tick counter, so a wait that tried to catch
-// up (keeping the overrun for the next frame, say) would show here as a shorter show.
+// period, and never shorter. The stage's clock stands in for the tick counter and the sleep, but
+// each deadline is the one the show's own frame grid sets, so a wait that tried to catch up
+// (keeping the overrun for the next frame, say) would show here as a shorter show.
 #include "show/scenes.h"
 #include "tests/show/headless.h"
 
@@ -14,6 +14,7 @@ namespace {
 
 struct SlowClock {
     std::int64_t now_ms = 0;
+    FrameGrid grid;
     int waits = 0;
     int slow_wait = -1; // which wait (0 = the first) follows the slow frame
     int work_ms = 0;    // how long that frame took before its wait
@@ -25,18 +26,16 @@ Stage slow_stage(BITMAP *screen, SlowClock &clock) {
     stage.user = &clock;
     stage.wait_frame = [](void *user, int limit) {
         SlowClock &c = *static_cast<SlowClock *>(user);
-        const int work = c.waits++ == c.slow_wait ? c.work_ms : 0;
-        // The timer thread runs on while the frame works and then while the show waits.
-        frame_timer += work;
-        c.now_ms += work;
-        while (frame_timer <= limit) {
-            ++frame_timer;
-            ++c.now_ms;
-        }
-        wait_frame(limit);
-        EXPECT_EQ(frame_timer, 0) << "the next frame starts its period from 0";
+        c.now_ms += c.waits++ == c.slow_wait ? c.work_ms : 0;
+        const std::int64_t deadline = frame_deadline(c.grid, limit, c.now_ms);
+        EXPECT_GE(deadline - c.grid.release, limit + 1) << "no frame is shorter than its period";
+        if (c.now_ms < deadline) c.now_ms = deadline; // sleeps to the deadline
+        frame_released(c.grid, deadline, c.now_ms);
     };
-    stage.reset_clock = [](void *) { reset_frame_timer(); };
+    stage.reset_clock = [](void *user) {
+        SlowClock &c = *static_cast<SlowClock *>(user);
+        restart_grid(c.grid, c.now_ms);
+    };
     stage.escape_pressed = [](void *) { return false; };
     return stage;
 }
@@ -58,7 +57,9 @@ Pack *SlowFrame::pack = nullptr;
 
 std::int64_t scene_length_ms(int scene, int slow_wait, int work_ms, DATAFILE *pack) {
     BITMAP *screen = create_bitmap_ex(16, 640, 480);
-    SlowClock clock{.slow_wait = slow_wait, .work_ms = work_ms};
+    SlowClock clock;
+    clock.slow_wait = slow_wait;
+    clock.work_ms = work_ms;
     const ShowOutcome outcome = play_scenes(slow_stage(screen, clock), pack, scene, scene);
     destroy_bitmap(screen);
     EXPECT_TRUE(outcome.finished);

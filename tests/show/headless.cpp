@@ -1,6 +1,6 @@
 #include "headless.h"
 
-#include "show/modplayer.h"
+#include "platform/platform.h"
 
 #include <stdexcept>
 

@@ -1,12 +1,13 @@
 // The page in Debian's headless Chromium, driven through its DevTools protocol:
-//   node page_chromium.js CASE BUILD_WEB_DIR DIGESTS
+//   node page_chromium.js CASE BUILD_WEB_DIR REFERENCE_DIR
 // CASE is one of
 //   whole   the served page, started with a click, played to its end: the canvas at fixed
 //           instants shows the Linux capture's pictures, the pace over 60 s and the whole length
-//           within 1%, the music audible at libxmp's level and in step with the pictures
+//           within 1%, the music audible at libxmp's level, every scene starting within 50 ms
+//           of its section of the tune as heard
 //   escape  the served page, started with a key; Escape held ends it at once with status 1
 //   file    the single-file page opened from disk plays the capture's pictures
-// DIGESTS is what build/bin/show-digests prints.
+// REFERENCE_DIR holds what tools/test_web.sh writes from the Linux build (reference.js).
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -14,14 +15,10 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [which, dir, digestsPath] = process.argv.slice(2);
-const capture = {rgba: [], levels: [], musicMs: -1};
-for (const line of fs.readFileSync(digestsPath, 'utf8').split('\n')) {
-  const f = line.split(' ');
-  if (f[0] === 'frame') capture.rgba[+f[1]] = f[3];
-  else if (f[0] === 'level') capture.levels[+f[1]] = +f[2];
-  else if (f[0] === 'music') capture.musicMs = +f[1];
-}
+const reference = require('./reference.js');
+
+const [which, dir, refDir] = process.argv.slice(2);
+const ref = reference.load(refDir);
 const kShowMs = 262230;
 
 let failures = 0;
@@ -35,9 +32,9 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function matchInstant(digest, ms, windowMs) {
   let best = -1;
   const from = Math.max(0, Math.floor((ms - windowMs) / 20));
-  const to = Math.min(capture.rgba.length - 1, Math.ceil((ms + windowMs) / 20));
+  const to = Math.min(ref.frames.length - 1, Math.ceil((ms + windowMs) / 20));
   for (let i = from; i <= to; ++i)
-    if (capture.rgba[i] === digest && (best < 0 || Math.abs(i * 20 - ms) < Math.abs(best * 20 - ms)))
+    if (ref.frames[i] === digest && (best < 0 || Math.abs(i * 20 - ms) < Math.abs(best * 20 - ms)))
       best = i;
   return best;
 }
@@ -77,6 +74,7 @@ const state = (page) => page.evaluate(() => ({
   state: invitation.state, status: invitation.status, console: invitation.console,
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
   now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
+  soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenes,
 }));
 
 async function waitFor(page, what, test, ms) {
@@ -148,32 +146,43 @@ async function whole(page) {
   const length = end.lastPicture - end.opening;
   check(Math.abs(length - kShowMs) <= 0.01 * kShowMs, 'the show lasted ' + (length / 1000).toFixed(2) + ' s');
 
-  // The sound: the worklet's reports, half a second each.
+  // The sound: the worklet's reports, half a second each, against libxmp's rendering.
   const reports = end.audio;
-  const musicFrom = end.opening + capture.musicMs;
-  const heard = reports.filter((r) => r.played > 0);
   const peak = Math.max(0, ...reports.map((r) => r.peak));
   check(peak > 1000, 'the music is not silent (peak ' + peak + ')');
+  const rate = 44100, tuneFirst = reference.firstSound(ref.tune);
+  // The reports wholly inside the music, and libxmp's level over the same stretch of the tune.
+  const inTune = reports.filter((r) => end.soundStartFrame >= 0 && r.played - r.frames > end.soundStartFrame);
   let got = 0, n = 0;
-  for (const r of reports) { got += r.rms * r.rms * r.frames; n += r.frames; }
-  let want = 0, m = 0;
-  const firstS = Math.ceil(capture.musicMs / 1000), lastS = Math.floor(length / 1000);
-  for (let s = firstS; s < lastS; ++s) if (capture.levels[s] !== undefined) { want += capture.levels[s] ** 2; m += 1; }
-  // The worklet's reports span the music and the silence before it; libxmp's seconds only the
-  // music: both as energy over the same show time.
-  const pageRms = Math.sqrt(got / Math.max(1, n) * (heard.length ? (n / 44100) / ((length - capture.musicMs) / 1000) : 1));
-  const xmpRms = Math.sqrt(want / Math.max(1, m));
-  check(pageRms > 0.7 * xmpRms && pageRms < 1.4 * xmpRms,
-    'the music at ' + (pageRms / xmpRms).toFixed(2) + ' of libxmp\'s level (' + pageRms.toFixed(0) + ' against ' + xmpRms.toFixed(0) + ')');
-  const late = end.soundStart - musicFrom;
+  for (const r of inTune) { got += r.rms * r.rms * r.frames; n += r.frames; }
+  const from = inTune.length ? inTune[0].played - inTune[0].frames - end.soundStartFrame : 0;
+  const pageRms = Math.sqrt(got / Math.max(1, n));
+  const xmpRms = reference.rms(ref.tune, tuneFirst + from, n);
+  check(n > 200 * rate && pageRms > 0.85 * xmpRms && pageRms < 1.15 * xmpRms,
+    'the music at ' + (pageRms / xmpRms).toFixed(3) + ' of libxmp\'s level over ' + (n / rate).toFixed(0) + ' s');
+  const starved = reports.length ? reports[reports.length - 1].starved / 44.1 : 0;
+  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer');
+
+  // In step: at each scene's start, the tune heard must be at that scene's place in it. The
+  // mixer's frame heard at a page time comes from the nearest of the worklet's reports.
+  const heardTuneMs = (time) => {
+    let best = null;
+    for (const h of end.heard) if (!best || Math.abs(h[0] - time) < Math.abs(best[0] - time)) best = h;
+    const frame = best[1] + (time - best[0]) * rate / 1000;
+    return (frame - end.soundStartFrame + tuneFirst) * 1000 / rate;
+  };
+  let worst = 0, worstScene = 0;
+  check(end.scenes.length === 14, end.scenes.length + ' scene starts seen');
+  for (const [scene, time] of end.scenes) {
+    if (scene === 1 || end.soundStartFrame < 0 || !end.heard.length) continue;
+    const off = heardTuneMs(time) - (ref.scenes[scene] - ref.musicMs);
+    if (Math.abs(off) >= Math.abs(worst)) { worst = off; worstScene = scene; }
+  }
+  check(end.soundStartFrame >= 0 && Math.abs(worst) <= 50,
+    'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms)');
+  const late = end.soundStart - (end.scenes.length ? end.scenes[0][1] : 0) - tuneFirst * 1000 / rate;
   check(end.soundStart > 0 && Math.abs(late) <= 50,
     'the music starts ' + late.toFixed(0) + ' ms from the first scene\'s start');
-  const starved = reports.length ? reports[reports.length - 1].starved / 44.1 : 0;
-  const audioMs = reports.length ? reports[reports.length - 1].played / 44.1 : 0;
-  const behind = (end.lastPicture - end.soundStart) - audioMs;
-  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer');
-  console.log('  sound played ' + (audioMs / 1000).toFixed(2) + ' s to the last picture\'s ' +
-    ((end.lastPicture - end.soundStart) / 1000).toFixed(2) + ' s (' + behind.toFixed(0) + ' ms)');
 }
 
 async function escape(page) {

@@ -3,20 +3,15 @@
 // capture's, the tune must come through the library's mixer at libxmp's level, and the show must
 // end with status 0, having printed the two counts and nothing else.
 //
-//   node whole_show_node.js BUILD_WEB_DIR DIGESTS
-// DIGESTS is what build/bin/show-digests prints.
+//   node whole_show_node.js BUILD_WEB_DIR REFERENCE_DIR
+// REFERENCE_DIR holds what tools/test_web.sh writes from the Linux build (reference.js).
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const reference = require('./reference.js');
 
-const [dir, digestsPath] = process.argv.slice(2);
-const expected = {frames: [], levels: [], musicMs: -1};
-for (const line of fs.readFileSync(digestsPath, 'utf8').split('\n')) {
-  const f = line.split(' ');
-  if (f[0] === 'frame') expected.frames[+f[1]] = f[2];
-  else if (f[0] === 'level') expected.levels[+f[1]] = +f[2];
-  else if (f[0] === 'music') expected.musicMs = +f[1];
-}
+const [dir, refDir] = process.argv.slice(2);
+const expected = reference.load(refDir);
 
 let failures = 0;
 function check(ok, what) {
@@ -29,7 +24,7 @@ function check(ok, what) {
 let now = 0;
 const pictures = [];  // [page ms, 16-bit digest]
 const bytes = [];
-const audio = {sums: [], counts: [], frames: 0, firstAt: -1};
+const audio = {blocks: [], frames: 0, firstAt: -1};
 const rate = 44100;
 const Module = {
   webClock: {virtual: true, now: () => now, advance: (ms) => { now += ms; }},
@@ -42,14 +37,10 @@ const Module = {
     open: (r) => r === rate,
     running: () => true,
     push: (samples) => {
+      // Frame n of the mixer is meant for page time firstAt + n / rate.
       if (audio.firstAt < 0) audio.firstAt = now;
-      for (let i = 0; i < samples.length; i += 2) {
-        // Frame n of the mixer is page time firstAt + n / rate.
-        const s = Math.floor(audio.frames / rate);
-        audio.sums[s] = (audio.sums[s] || 0) + samples[i] * samples[i] + samples[i + 1] * samples[i + 1];
-        audio.counts[s] = (audio.counts[s] || 0) + 2;
-        audio.frames += 1;
-      }
+      audio.blocks.push(samples);
+      audio.frames += samples.length / 2;
     },
     close: () => {},
   },
@@ -85,23 +76,26 @@ Module.onExit = (status) => {
   check(Math.ceil(length / 20) * 20 === lastInstant,
     'the show ended at ' + length + ' ms, the capture\'s last instant is ' + lastInstant + ' ms');
 
-  // The tune through the mixer, against libxmp's own rendering, over the first minute of music.
-  const offset = (audio.firstAt - t0) / 1000;  // show seconds at the mixer's first frame
-  let got = 0, want = 0, n = 0;
-  for (let s = Math.ceil(expected.musicMs / 1000) + 1; s < Math.ceil(expected.musicMs / 1000) + 61; ++s) {
-    const m = s - Math.round(offset);
-    if (!audio.counts[m] || expected.levels[s] === undefined) continue;
-    got += audio.sums[m] / audio.counts[m];
-    want += expected.levels[s] * expected.levels[s];
-    n += 1;
+  // The tune through the mixer against libxmp's own rendering: its level over the first minute
+  // from the first sound of each, and the instant the mixer meant that sound for.
+  const mixed = new Int16Array(audio.frames * 2);
+  let at = 0;
+  for (const b of audio.blocks) {
+    mixed.set(b, at);
+    at += b.length;
   }
-  const ratio = n ? Math.sqrt(got / want) : 0;
-  check(n === 60, 'only ' + n + ' seconds of music to compare');
+  const mixerFirst = reference.firstSound(mixed), tuneFirst = reference.firstSound(expected.tune);
+  check(mixerFirst >= 0, 'the mixer made no sound');
+  const ratio = reference.rms(mixed, mixerFirst, 60 * rate) / reference.rms(expected.tune, tuneFirst, 60 * rate);
   check(ratio > 0.9 && ratio < 1.1, 'the music at ' + ratio.toFixed(3) + ' of libxmp\'s level');
+  const soundMs = audio.firstAt + mixerFirst * 1000 / rate - t0;
+  const wantMs = expected.musicMs + tuneFirst * 1000 / rate;
+  check(Math.abs(soundMs - wantMs) <= 50, 'the first sound is meant for ' + soundMs.toFixed(1) +
+    ' ms of the show, libxmp\'s for ' + wantMs.toFixed(1) + ' ms');
 
   console.log('whole show under node: ' + shown.length + ' pictures, ' +
     expected.frames.length + ' instants compared, ' + (length / 1000).toFixed(2) +
-    ' s of show, music at ' + ratio.toFixed(3) + ' of libxmp\'s level, in ' + seconds.toFixed(1) + ' s');
+    ' s of show, music at ' + ratio.toFixed(3) + ' of libxmp\'s level, its first sound ' + (soundMs - wantMs).toFixed(1) + ' ms from libxmp\'s, in ' + seconds.toFixed(1) + ' s');
   process.exit(failures ? 1 : 0);
 };
 require(path.resolve(dir, 'invitation.js'))(Module);

@@ -21,6 +21,13 @@ mergeInto(LibraryManager.library, {
     return webPlatform.nowMs();
   },
 
+  // The C library's clocks (the show's std::chrono::steady_clock among them) read the same
+  // clock, so that a test's virtual clock is the only time the program sees.
+  emscripten_get_now__deps: ['$webPlatform'],
+  emscripten_get_now: function() {
+    return webPlatform.nowMs();
+  },
+
   web_clock_is_virtual: function() {
     return Module.webClock && Module.webClock.virtual ? 1 : 0;
   },

@@ -36,7 +36,6 @@ static void web_get_executable_name(char *output, int size);
 static void web_message(AL_CONST char *msg);
 static void web_yield_timeslice(void);
 static int web_desktop_color_depth(void);
-static int web_get_desktop_resolution(int *width, int *height);
 
 
 SYSTEM_DRIVER system_web =
@@ -66,7 +65,7 @@ SYSTEM_DRIVER system_web =
    NULL,  /* set_display_switch_mode */
    NULL,  /* display_switch_lock */
    web_desktop_color_depth,
-   web_get_desktop_resolution,
+   NULL,  /* get_desktop_resolution: the page scales the canvas to its window itself */
    NULL,  /* get_gfx_safe_mode */
    web_yield_timeslice,
    NULL, NULL, NULL, NULL,  /* mutexes: there is one thread */
@@ -150,15 +149,6 @@ static void web_message(AL_CONST char *msg)
 static int web_desktop_color_depth(void)
 {
    return 32;
-}
-
-
-
-static int web_get_desktop_resolution(int *width, int *height)
-{
-   *width = EM_ASM_INT({ return screen.width; });
-   *height = EM_ASM_INT({ return screen.height; });
-   return 0;
 }
 
 

@@ -9,7 +9,8 @@ class InvitationSound extends AudioWorkletProcessor {
     this.queued = 0;   // frames waiting
     this.maxQueued = 44100;
     this.played = 0;   // frames played from the mixer, silence not counted
-    this.firstSound = -1;
+    this.firstSound = -1;       // context time of the first sound
+    this.firstSoundFrame = -1;  // and its frame among those played
     this.sum = 0;
     this.count = 0;
     this.peak = 0;
@@ -31,6 +32,7 @@ class InvitationSound extends AudioWorkletProcessor {
   }
 
   process(inputs, outputs) {
+    const playedBefore = this.played;
     const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];
     let i = 0;
     while (i < left.length && this.queue.length) {
@@ -41,8 +43,10 @@ class InvitationSound extends AudioWorkletProcessor {
         right[i] = r / 32768;
         this.sum += l * l + r * r;
         this.peak = Math.max(this.peak, Math.abs(l), Math.abs(r));
-        if (this.firstSound < 0 && (l !== 0 || r !== 0))
+        if (this.firstSound < 0 && (l !== 0 || r !== 0)) {
           this.firstSound = currentTime + i / sampleRate;
+          this.firstSoundFrame = this.played + i;
+        }
       }
       this.count += i;
       if (this.offset >= block.length / 2) {
@@ -57,7 +61,10 @@ class InvitationSound extends AudioWorkletProcessor {
     if (this.count >= sampleRate / 2) {
       this.port.postMessage({rms: Math.sqrt(this.sum / (2 * this.count)), peak: this.peak,
         frames: this.count, played: this.played, starved: this.starved,
-        firstSound: this.firstSound, time: currentTime});
+        firstSound: this.firstSound, firstSoundFrame: this.firstSoundFrame, time: currentTime,
+        // Which of the mixer's frames played at which context time: how the music and the
+        // pictures are seen to keep in step.
+        frame: playedBefore, at: currentTime});
       this.sum = this.count = this.peak = 0;
     }
     return true;

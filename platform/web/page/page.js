@@ -13,16 +13,29 @@ const invitation = {
   startedAt: -1,     // page time of the click
   audio: [],         // the worklet's reports, about two a second
   soundStart: -1,    // page time at which the first sound left the worklet
+  soundStartFrame: -1,  // its frame among the mixer's frames played
+  heard: [],         // [page time, mixer frame heard then], about two a second
+  scenes: [],        // [scene, page time of its start]
 };
 window.invitation = invitation;
 
-// FNV-1a over the canvas's RGBA bytes: what the tests compare with the Linux show's pictures.
+// The canvas's picture back in the show's 16-bit pixels (the library widens 5 and 6 bits by
+// tables that keep them as the top bits), digested as show-capture --digests does: FNV-1a 64 over
+// the pixels, row by row. What the tests compare with the Linux show's pictures.
 invitation.canvasDigest = function() {
   const c = document.getElementById('screen');
   const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  let h = 0x811c9dc5;
-  for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
-  return ('0000000' + (h >>> 0).toString(16)).slice(-8);
+  // The 64-bit state in two 32-bit halves; the prime is 2^40 + 0x1b3.
+  let hi = 0xcbf29ce4, lo = 0x84222325;
+  for (let i = 0; i < bytes.length; i += 4) {
+    lo = (lo ^ ((bytes[i] >> 3) << 11 | (bytes[i + 1] >> 2) << 5 | bytes[i + 2] >> 3)) >>> 0;
+    const low = lo * 0x1b3;
+    const carry = Math.floor(low / 4294967296);
+    hi = (hi * 0x1b3 + carry + ((lo << 8) >>> 0)) >>> 0;
+    lo = low >>> 0;
+  }
+  const hex = (v) => ('0000000' + v.toString(16)).slice(-8);
+  return hex(hi) + hex(lo);
 };
 
 function workletUrl() {
@@ -45,12 +58,15 @@ async function prepareSound() {
     node.port.postMessage({limitFrames: Math.round((leadMs + 100) * ctx.sampleRate / 1000)});
     node.port.onmessage = (e) => {
       const r = e.data;
+      // Context time to the page time it is heard at, through the browser's own pairing of the
+      // two clocks at the output.
+      const t = ctx.getOutputTimestamp();
+      const heardAt = (contextTime) => t.performanceTime + (contextTime - t.contextTime) * 1000;
       if (r.firstSound >= 0 && invitation.soundStart < 0) {
-        // Context time to page time, through the browser's own pairing of the two clocks.
-        const t = ctx.getOutputTimestamp();
-        invitation.soundStart = t.performanceTime + (r.firstSound - t.contextTime) * 1000 +
-          (ctx.outputLatency || 0) * 1000;
+        invitation.soundStart = heardAt(r.firstSound);
+        invitation.soundStartFrame = r.firstSoundFrame;
       }
+      invitation.heard.push([heardAt(r.at), r.frame]);
       invitation.audio.push(r);
     };
     return {
@@ -92,6 +108,7 @@ async function startInvitation() {
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
     onCanvasClose: () => { canvas.style.visibility = 'hidden'; },
+    onScene: (scene, time) => invitation.scenes.push([scene, time]),
     onWaitingForStart: (waiting) => {
       if (waiting) invitation.state = 'waiting';
     },

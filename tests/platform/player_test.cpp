@@ -1,6 +1,5 @@
 #include "pack_support.h"
-#include "show/modplayer.h"
-#include "show/show.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "show/capture.h"
+#include "capture/capture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // How fast the show becomes a video: its frames alone (rendered on the nominal clock, nothing
 // encoded), and the whole capture through ffmpeg, as multiples of real time. Both play the whole
 // show; `--benchmark_filter=Render` leaves the encoding out.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // show-capture: the show played on a nominal clock and written as a video with its music, as
-// PNG stills or as a contact sheet (private to show/, its benchmark and its tests).
+// PNG stills or as a contact sheet.
 #pragma once
 
-#include "show/modplayer.h"
-#include "show/scenes.h"
+#include "platform/platform.h"
+#include "show/show.h"
 
 #include <allegro.h>
 
@@ -35,6 +35,8 @@ struct CaptureOptions {
     int png_every = 0;                 // 0: use png_frames
     std::vector<FrameSpan> png_frames; // show frame numbers
     std::string sheet_path;
+    std::string timeline_path; // "scene N MS" lines and "end MS"
+    std::string digests_path;  // "FRAME DIGEST" lines
     bool help = false;
 };
 
@@ -123,6 +125,9 @@ std::vector<unsigned char> picture_rgb(BITMAP *picture);
 // The picture in planar 4:2:0 (Y, then U, then V), BT.601 studio range, for the encoder; even
 // width and height.
 void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out);
+// FNV-1a over the 16-bit pixels, row by row: two frames with the same digest are the same
+// picture, whatever platform drew them.
+std::uint64_t frame_digest(BITMAP *picture);
 // Writes the picture as an RGB PNG; "" or the reason.
 std::string write_png(BITMAP *picture, const std::string &path);
 // write_png to a temporary name beside `path`, renamed when complete.
@@ -209,12 +214,11 @@ void end_progress(ProgressBar &bar);
 
 // --- The whole capture -------------------------------------------------------------------------
 
-// Loads the pack appended to this executable without a display: the library's null system,
-// 16-bit colour in the show's 5-6-5 layout and the module type registered first. Returns nullptr
-// and sets `error` when it cannot.
-DATAFILE *load_own_pack(std::string &error);
+// The pack appended to show-capture, loaded without a display. Returns nullptr and sets `error`
+// when it cannot.
+DATAFILE *load_capture_pack(std::string &error);
 
 // Runs a capture as the command line asked, with the pack `load_pack` gives (it is called once
 // the outputs are known to be writable); the process's exit status.
 using PackLoader = DATAFILE *(*)(std::string &error);
-int run_capture(const CaptureOptions &options, PackLoader load_pack = load_own_pack);
+int run_capture(const CaptureOptions &options, PackLoader load_pack = load_capture_pack);

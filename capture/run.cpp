@@ -1,4 +1,4 @@
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -44,6 +44,19 @@ std::string probe_writable(const std::string &path) {
     return "";
 }
 
+// The text to a temporary name beside `path`, renamed when complete.
+std::string write_whole(const std::string &path, const std::string &text) {
+    const std::string partial = path + ".part";
+    FILE *f = std::fopen(partial.c_str(), "wb");
+    const bool written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if ((f && std::fclose(f) != 0) || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        const int why = errno;
+        std::remove(partial.c_str());
+        return "cannot write " + path + ": " + std::strerror(why);
+    }
+    return "";
+}
+
 std::int64_t expected_frames(const CaptureOptions &options) {
     std::int64_t ms = 0;
     for (int scene = options.first_scene; scene <= options.last_scene; ++scene)
@@ -59,6 +72,10 @@ struct BitmapDeleter {
 };
 
 } // namespace
+
+DATAFILE *load_capture_pack(std::string &error) {
+    return load_own_pack("show-capture", error);
+}
 
 int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     signal(SIGPIPE, SIG_IGN); // a vanished ffmpeg shows as a failed write
@@ -85,8 +102,10 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
             return 1;
         }
     }
-    if (!options.sheet_path.empty()) {
-        if (std::string e = probe_writable(options.sheet_path); !e.empty()) {
+    for (const std::string *path :
+         {&options.sheet_path, &options.timeline_path, &options.digests_path}) {
+        if (path->empty()) continue;
+        if (std::string e = probe_writable(*path); !e.empty()) {
             say_error(e);
             return 1;
         }
@@ -127,6 +146,7 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
             std::fill(samples.begin(), samples.end(), 0);
         return encoder.write_audio(samples.data(), kSamplesPerFrame);
     };
+    std::string digests;
     clock.on_frame = [&](const CapturedFrame &frame) {
         if (video) {
             if (frame.changed || yuv.empty()) picture_yuv420(frame.picture, yuv);
@@ -148,10 +168,18 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
             }
         }
         if (sheet) sheet->add(frame);
+        if (!options.digests_path.empty()) {
+            char line[48];
+            std::snprintf(line, sizeof line, "%lld %016llx\n", static_cast<long long>(frame.index),
+                          static_cast<unsigned long long>(frame_digest(frame.picture)));
+            digests += line;
+        }
         show_progress(progress, clock.scene, clock.frames);
         if (interrupted) clock.stop = true;
     };
+    std::string timeline;
     clock.on_scene = [&](int scene) {
+        timeline += "scene " + std::to_string(scene) + " " + std::to_string(clock.now_ms) + "\n";
         show_progress(progress, scene, clock.frames);
         if (interrupted) clock.stop = true;
     };
@@ -184,8 +212,22 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
             return 1;
         }
     }
+    if (!options.timeline_path.empty()) {
+        timeline += "end " + std::to_string(clock.now_ms) + "\n";
+        if (std::string e = write_whole(options.timeline_path, timeline); !e.empty()) {
+            say_error(e);
+            return 1;
+        }
+    }
+    if (!options.digests_path.empty()) {
+        if (std::string e = write_whole(options.digests_path, digests); !e.empty()) {
+            say_error(e);
+            return 1;
+        }
+    }
     std::string written;
-    for (const std::string *path : {&options.video_path, &options.png_dir, &options.sheet_path})
+    for (const std::string *path : {&options.video_path, &options.png_dir, &options.sheet_path,
+                                    &options.timeline_path, &options.digests_path})
         if (!path->empty()) written += (written.empty() ? "" : ", ") + *path;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.start).count();

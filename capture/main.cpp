@@ -1,5 +1,5 @@
 // show-capture: the show as a video, stills or a contact sheet, with no display and no waiting.
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "show/console.h"
+#include "platform/console.h"
 
 #include <allegro.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "show/modplayer.h"
+#include "platform/platform.h"
 
 #include <allegro.h>
 

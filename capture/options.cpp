@@ -1,4 +1,4 @@
-#include "show/capture.h"
+#include "capture/capture.h"
 
 #include <charconv>
 #include <string_view>
@@ -52,6 +52,8 @@ std::string capture_usage() {
            "    --every N      every frame whose number is a multiple of N\n"
            "    --frames LIST  frame numbers and ranges, e.g. 0,250,1000-1010\n"
            "  --sheet FILE     one PNG with the first, middle and last frame of each scene\n"
+           "  --timeline FILE  the instant each scene starts, in ms of the show's clock\n"
+           "  --digests FILE   one line a frame: its number and a 64-bit digest of its pixels\n"
            "  -h, --help       this text\n"
            "\n"
            "Frames are numbered from 0 at the show's first instant, one every 20 ms, whatever the\n"
@@ -117,6 +119,12 @@ std::string parse_capture_options(int argc, const char *const *argv, CaptureOpti
         } else if (name == "--sheet") {
             if (!take_value() || value.empty()) return "--sheet needs a file name";
             options.sheet_path = value;
+        } else if (name == "--digests") {
+            if (!take_value() || value.empty()) return "--digests needs a file name";
+            options.digests_path = value;
+        } else if (name == "--timeline") {
+            if (!take_value() || value.empty()) return "--timeline needs a file name";
+            options.timeline_path = value;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return "unknown option " + name + " (see --help)";
         } else if (!options.video_path.empty()) {
@@ -135,8 +143,10 @@ std::string parse_capture_options(int argc, const char *const *argv, CaptureOpti
     if (!options.png_dir.empty() && !every_given && !frames_given)
         return "--png needs --every N or --frames LIST to choose its stills";
     if (options.scale != 1 && options.video_path.empty()) return "--scale sizes the video only";
-    if (options.video_path.empty() && options.png_dir.empty() && options.sheet_path.empty())
-        return "nothing to write: give OUT.mp4, --png DIR or --sheet FILE (see --help)";
+    if (options.video_path.empty() && options.png_dir.empty() && options.sheet_path.empty() &&
+        options.timeline_path.empty() && options.digests_path.empty())
+        return "nothing to write: give OUT.mp4, --png DIR, --sheet FILE or --timeline FILE (see "
+               "--help)";
     return "";
 }
 

@@ -1,0 +1,111 @@
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+uint32_t big_endian(const unsigned char *bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+           uint32_t(bytes[3]);
+}
+
+// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
+// (a copy or download that stopped early) makes it read past what is there. The chunk's header
+// says how many bytes it stores, and they must be exactly the ones before the trailer.
+bool appended_pack_is_whole() {
+    // The file the library's "#" reads, wherever the platform keeps it (a page has no /proc).
+    char name[1024];
+    get_executable_name(name, sizeof name);
+    std::FILE *self = std::fopen(name, "rb");
+    if (!self) return false;
+    unsigned char trailer[8] = {}, header[8] = {};
+    bool whole = false;
+    if (std::fseek(self, 0, SEEK_END) == 0) {
+        const long size = std::ftell(self);
+        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
+            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
+            const long length = static_cast<long>(big_endian(trailer + 4));
+            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
+                std::fread(header, 1, 8, self) == 8)
+                whole = static_cast<long>(big_endian(header)) == length - 16;
+        }
+    }
+    std::fclose(self);
+    return whole;
+}
+
+void name_this_executable(char *output, int size) {
+    const ssize_t n = readlink("/proc/self/exe", output, static_cast<size_t>(size) - 1);
+    output[n > 0 ? n : 0] = '\0';
+}
+
+} // namespace
+
+// Pictures are converted to 16 bits while the pack loads, with the layout current at that moment.
+// Before a graphics mode the library's default puts red in the low bits; the show's pixel code
+// assumes 5-6-5 with red in bits 11 to 15, so that layout is set first.
+void use_show_pixel_layout() {
+    _rgb_r_shift_16 = 11;
+    _rgb_g_shift_16 = 5;
+    _rgb_b_shift_16 = 0;
+}
+
+Module *pack_module(const DATAFILE *p) {
+    // Unless the player registered its type, the object holds the file's raw bytes.
+    if (!p || !mod_installed()) return nullptr;
+    for (int i = 0; i <= kPackZz; ++i)
+        if (p[i].type == DAT_END) return nullptr;
+    auto *module = static_cast<Module *>(p[kPackZz].dat);
+    return p[kPackZz].type == kDatXm && module && module->context ? module : nullptr;
+}
+
+std::string check_pack_pictures(const DATAFILE *p) {
+    for (int i = 0; i < kPackPictureCount; ++i) {
+        const PackPicture &e = kPackPictures[i];
+        const std::string name(e.name);
+        if (p[i].type == DAT_END) return "the resource pack has no picture '" + name + "'";
+        if (p[i].type != DAT_BITMAP || !p[i].dat)
+            return "object " + std::to_string(i) + " of the resource pack is not the picture '" +
+                   name + "'";
+        const BITMAP *b = static_cast<const BITMAP *>(p[i].dat);
+        if (b->w != e.w || b->h != e.h || bitmap_color_depth(const_cast<BITMAP *>(b)) != 16)
+            return "picture '" + name + "' of the resource pack is " + std::to_string(b->w) + "x" +
+                   std::to_string(b->h) + " instead of " + std::to_string(e.w) + "x" +
+                   std::to_string(e.h) + " at 16 bits";
+    }
+    return "";
+}
+
+DATAFILE *load_appended_pack() {
+    return appended_pack_is_whole() ? load_datafile("#") : nullptr;
+}
+
+DATAFILE *load_own_pack(const char *program, std::string &error) {
+    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
+        error = std::string("cannot start the library: ") + allegro_error;
+        return nullptr;
+    }
+    // The null system driver cannot name the executable, and "#" is the pack appended to it.
+    system_driver->get_executable_name = name_this_executable;
+    set_color_depth(16);
+    use_show_pixel_layout();
+    // Registers the module type, without which the tune would load as raw bytes.
+    install_mod(32);
+    DATAFILE *pack = load_appended_pack();
+    if (!pack) {
+        error = std::string("the resource pack appended to ") + program + " is missing or damaged";
+        return nullptr;
+    }
+    if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {
+        unload_datafile(pack);
+        error = wrong;
+        return nullptr;
+    }
+    return pack;
+}

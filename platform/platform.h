@@ -1,0 +1,162 @@
+// Everything of the show that touches the operating system: start-up and shutdown, the resource
+// pack appended to the executable, the frame clock, the console, the module player, and the seam
+// (`Stage`) through which one show runs on a real screen, on a virtual clock or in a page.
+#pragma once
+
+#include <allegro.h>
+#include <xmp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// --- The resource pack -------------------------------------------------------------------------
+
+// Objects of the resource pack, by index: the pack is reached by position, never searched by name.
+enum PackObject : int {
+    kPackBitmap = 0,
+    kPackBoll,
+    kPackDvarn,
+    kPackFrame,
+    kPackLit,
+    kPackLogo1,
+    kPackStar,
+    kPackVb,
+    kPackZblo,
+    kPackZgron,
+    kPackZplatta,
+    kPackZrod,
+    kPackZz,
+    kPackPictureCount = kPackZz,
+};
+
+// What the show requires of each picture; the pack script and the build read the same names from
+// assets/pack.list, and a test holds the two together.
+struct PackPicture {
+    std::string_view name;
+    int w, h;
+};
+inline constexpr std::array<PackPicture, kPackPictureCount> kPackPictures = {{
+    {"bitmap", 28, 10},
+    {"boll", 196, 196},
+    {"dvarn", 50, 10},
+    {"frame", 640, 480},
+    {"lit", 636, 16},
+    {"logo1", 640, 480},
+    {"star", 8, 8},
+    {"vb", 15, 15},
+    {"zblo", 24, 24},
+    {"zgron", 24, 24},
+    {"zplatta", 255, 255},
+    {"zrod", 24, 24},
+}};
+inline constexpr std::string_view kPackModuleName = "zz";
+
+// The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
+// current while the pack loads, so this comes first.
+void use_show_pixel_layout();
+// The pack appended to this executable, once its chunk is known to be whole; nullptr otherwise.
+DATAFILE *load_appended_pack();
+// Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
+std::string check_pack_pictures(const DATAFILE *pack);
+// A picture of a loaded pack.
+inline BITMAP *pack_picture(DATAFILE *pack, PackObject index) {
+    return static_cast<BITMAP *>(pack[index].dat);
+}
+// The pack appended to this executable without a display (the library's null system, 16-bit
+// colour in the show's layout, the module type registered first), for programs that render the
+// show off screen. Returns nullptr and sets `error` (naming `program`) when it cannot.
+DATAFILE *load_own_pack(const char *program, std::string &error);
+
+// --- The module player -------------------------------------------------------------------------
+
+// Datafile type of the pack's module object.
+constexpr int kDatXm = ('X' << 24) | ('M' << 16) | (' ' << 8) | ' ';
+constexpr int kModuleRate = 44100;
+
+// A playable module: the bytes of the XM file and libxmp's context holding it.
+struct Module {
+    std::vector<unsigned char> bytes;
+    xmp_context context = nullptr;
+};
+
+// Registers the pack's module type with the datafile loader; returns 0, negative on failure.
+int install_mod(int channels);
+bool mod_installed();
+// Starts the module from its beginning; it plays once when `loop` is false.
+void play_mod(Module *module, bool loop);
+// Stops the music and releases the stream and the timer callback.
+void remove_mod();
+// Loads an XM file's bytes as a playable module (nullptr when libxmp refuses them).
+Module *load_module(const void *bytes, long size);
+void destroy_module(Module *module);
+// The music of a loaded pack as a playable module, or nullptr.
+Module *pack_module(const DATAFILE *pack);
+
+// --- The frame clock ---------------------------------------------------------------------------
+
+// The show's clock: milliseconds of the system's monotonic clock. A wait sleeps to its deadline
+// on it; no timer callback has to count milliseconds for it.
+std::int64_t clock_ms();
+
+// Frame deadlines on a nominal grid of milliseconds. A frame lasts its period (limit + 1) or, when
+// its own work takes longer, that long: a slow frame lengthens the show and nothing is skipped.
+// Lateness in waking up is not work, so it is carried into the next deadline instead of being
+// added to the show's length.
+struct FrameGrid {
+    std::int64_t release = 0; // nominal instant the last frame was let go
+    std::int64_t woke = 0;    // instant the last wait actually returned
+};
+// The instant the next frame may go, for a wait entered at `now`.
+std::int64_t frame_deadline(const FrameGrid &grid, int limit, std::int64_t now);
+// Records that the wait for `deadline` returned at `now`.
+void frame_released(FrameGrid &grid, std::int64_t deadline, std::int64_t now);
+void restart_grid(FrameGrid &grid, std::int64_t now);
+
+// Sleeps until the frame's deadline (never spins).
+void wait_frame(int limit);
+void reset_frame_timer();
+bool escape_pressed();
+
+// --- The seam ----------------------------------------------------------------------------------
+
+// Where a frame reaches the screen, where the show waits for the clock and where it reads Escape.
+// The real show uses the screen, the tick counter and the key table; tests and the capture put a
+// memory bitmap, a virtual clock and a scripted Escape in their place.
+struct Stage {
+    BITMAP *screen = nullptr;
+    void (*wait_frame)(void *user, int limit) = nullptr;
+    void (*reset_clock)(void *user) = nullptr;
+    bool (*escape_pressed)(void *user) = nullptr;
+    void (*presented)(void *user, BITMAP *screen) = nullptr; // after each copy; may stay null
+    // Scene 1 starts the music here; a stage that leaves it null plays the show silent.
+    void (*start_music)(void *user) = nullptr;
+    void *user = nullptr;
+};
+// The seams of the real show: the library's screen, the tick counter, the key table.
+Stage screen_stage();
+
+// --- Start-up and shutdown ---------------------------------------------------------------------
+
+// Start-up messages, ISO-8859-1 bytes.
+extern const char kMessageNoSound[];
+extern const char kMessageNoPlayer[];
+extern const char kMessageNoModule[];
+
+// Brings the library, the timer, keyboard, sound, module player and pack up, then opens the
+// window. Returns 0, or the exit status when the show cannot run (the reason is on stderr).
+int show_startup();
+// The pack loaded by show_startup.
+DATAFILE *show_pack();
+// The pack's music as a playable module, or nullptr when there is none.
+Module *show_module();
+// The whole multiple of 640x480 the window is opened at: SHOW_SCALE from the environment (1 to
+// 3), or the largest that fits a desktop of `desktop_w` x `desktop_h` (0 when unknown).
+int window_scale(const char *setting, int desktop_w, int desktop_h);
+
+// After the last scene: music and screen off, pack released, then the two key waits around the
+// disc mesh's counts.
+void show_shutdown(int disc_quads, int disc_sprites);

@@ -83,7 +83,7 @@ async function waitFor(page, what, test, ms) {
     const s = await state(page);
     if (test(s)) return s;
     if (Date.now() > until) {
-      check(false, what + ' within ' + ms / 1000 + ' s (state ' + s.state + ')');
+      check(false, what + ' within ' + ms / 1000 + ' s (state ' + s.state + ', ' + await page.evaluate(() => invitation.sound()) + ')');
       return null;
     }
     await sleep(50);
@@ -212,7 +212,7 @@ async function fromDisk(page) {
   const {matched} = await samplePictures(page, [1000, 2500, 4000]);
   check(matched === 3, matched + ' of 3 canvas pictures of the single-file page are the capture\'s');
   const s = await state(page);
-  check(s.audio.length > 0 && s.audio.some((r) => r.played > 0), 'the single-file page plays its sound');
+  check(s.audio.length > 0 && s.audio.some((r) => r.played > 0), 'the single-file page plays its sound (audio ' + await page.evaluate(() => invitation.sound()) + ')');
   await page.keyboard.press('Escape');
 }
 
@@ -225,6 +225,7 @@ let url = '';
     const page = await browser.newPage();
     await page.setViewport({width: 1400, height: 1000});
     page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
+    page.on('console', (m) => { if (m.type() === 'error' || m.text().startsWith('no sound')) console.log('  page says: ' + m.text()); });
     await ({whole, escape, file: fromDisk})[which](page);
   } catch (e) {
     check(false, String(e && e.stack || e));

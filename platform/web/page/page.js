@@ -39,9 +39,10 @@ invitation.canvasDigest = function() {
 };
 
 function workletUrl() {
-  // The single-file page carries the worklet's code inline.
+  // The single-file page carries the worklet's code inline. Opened from disk, the page's origin
+  // is opaque and a blob: URL of it cannot be loaded as the worklet's module; a data: URL can.
   const inline = document.getElementById('worklet-source');
-  if (inline) return URL.createObjectURL(new Blob([inline.textContent], {type: 'text/javascript'}));
+  if (inline) return 'data:text/javascript;charset=utf-8,' + encodeURIComponent(inline.textContent);
   return 'audio_worklet.js';
 }
 
@@ -99,6 +100,7 @@ async function startInvitation() {
   const canvas = document.getElementById('screen');
   const out = document.getElementById('console');
   const sound = await prepareSound();
+  invitation.sound = () => (sound ? sound.ctx.state : 'none');
   const Module = {
     canvas,
     webAudio: sound,

@@ -74,7 +74,8 @@ const state = (page) => page.evaluate(() => ({
   state: invitation.state, status: invitation.status, console: invitation.console,
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
   now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
-  soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenes,
+  soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenesShown,
+  soundDelay: invitation.soundDelay,
 }));
 
 async function waitFor(page, what, test, ms) {
@@ -92,7 +93,7 @@ async function waitFor(page, what, test, ms) {
 
 // The canvas and the show time of the picture on it, in one look.
 const look = (page) => page.evaluate(() => ({
-  digest: invitation.canvasDigest(), shownAt: invitation.lastPicture - invitation.opening,
+  digest: invitation.canvasDigest(), shownAt: invitation.onCanvas - invitation.opening,
   at: performance.now() - invitation.opening, scale: document.getElementById('screen').style.width,
 }));
 
@@ -163,8 +164,9 @@ async function whole(page) {
   const starved = reports.length ? reports[reports.length - 1].starved / 44.1 : 0;
   check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer');
 
-  // In step: at each scene's start, the tune heard must be at that scene's place in it. The
-  // mixer's frame heard at a page time comes from the nearest of the worklet's reports.
+  // In step: when each scene's first picture reaches the canvas, the tune heard must be at that
+  // scene's place in it. The mixer's frame heard at a page time comes from the nearest of the
+  // worklet's reports.
   const heardTuneMs = (time) => {
     let best = null;
     for (const h of end.heard) if (!best || Math.abs(h[0] - time) < Math.abs(best[0] - time)) best = h;
@@ -178,8 +180,9 @@ async function whole(page) {
     const off = heardTuneMs(time) - (ref.scenes[scene] - ref.musicMs);
     if (Math.abs(off) >= Math.abs(worst)) { worst = off; worstScene = scene; }
   }
+  console.log('  scenes on the page (s): ' + end.scenes.map(([k, t]) => k + ':' + ((t - end.scenes[0][1]) / 1000).toFixed(2)).join(' '));
   check(end.soundStartFrame >= 0 && Math.abs(worst) <= 50,
-    'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms)');
+    'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms; the pictures ' + end.soundDelay.toFixed(0) + ' ms behind the show for the sound)');
   const late = end.soundStart - (end.scenes.length ? end.scenes[0][1] : 0) - tuneFirst * 1000 / rate;
   check(end.soundStart > 0 && Math.abs(late) <= 50,
     'the music starts ' + late.toFixed(0) + ' ms from the first scene\'s start');

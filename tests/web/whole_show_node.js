@@ -88,10 +88,12 @@ Module.onExit = (status) => {
   check(mixerFirst >= 0, 'the mixer made no sound');
   const ratio = reference.rms(mixed, mixerFirst, 60 * rate) / reference.rms(expected.tune, tuneFirst, 60 * rate);
   check(ratio > 0.9 && ratio < 1.1, 'the music at ' + ratio.toFixed(3) + ' of libxmp\'s level');
-  const soundMs = audio.firstAt + mixerFirst * 1000 / rate - t0;
+  // The page shows each picture as late as the mixer works ahead, so that is how far the first
+  // sound may lie after the pictures' time of it.
+  const soundMs = audio.firstAt + mixerFirst * 1000 / rate - t0 - Module.webAudio.leadMs;
   const wantMs = expected.musicMs + tuneFirst * 1000 / rate;
   check(Math.abs(soundMs - wantMs) <= 50, 'the first sound is meant for ' + soundMs.toFixed(1) +
-    ' ms of the show, libxmp\'s for ' + wantMs.toFixed(1) + ' ms');
+    ' ms of the show as seen, libxmp\'s for ' + wantMs.toFixed(1) + ' ms');
 
   console.log('whole show under node: ' + shown.length + ' pictures, ' +
     expected.frames.length + ' instants compared, ' + (length / 1000).toFixed(2) +

@@ -16,6 +16,9 @@ const invitation = {
   soundStartFrame: -1,  // its frame among the mixer's frames played
   heard: [],         // [page time, mixer frame heard then], about two a second
   scenes: [],        // [scene, page time of its start]
+  scenesShown: [],   // [scene, page time its first picture reached the canvas]
+  soundDelay: 0,     // how long after the show starts a sound it is heard, in ms
+  onCanvas: -1,      // page time at which the show made the picture the canvas shows
 };
 window.invitation = invitation;
 
@@ -46,10 +49,11 @@ function workletUrl() {
   return 'audio_worklet.js';
 }
 
-// The library's sound driver mixes ahead of the page's clock by leadMs; the worklet keeps no
-// more than that and a margin.
+// The library's sound driver mixes ahead of the page's clock by leadMs, enough for the page's
+// busiest moments; the pictures are held back as long (presentPicture). The worklet keeps no more
+// than that and a margin.
 async function prepareSound() {
-  const leadMs = 60;
+  const leadMs = 120;
   try {
     const ctx = new AudioContext({sampleRate: 44100, latencyHint: 'interactive'});
     await ctx.audioWorklet.addModule(workletUrl());
@@ -61,8 +65,13 @@ async function prepareSound() {
       const r = e.data;
       // Context time to the page time it is heard at, through the browser's own pairing of the
       // two clocks at the output.
+      // A browser with no such pairing (headless Chromium gives zeros) is taken at its word on
+      // its output latency.
       const t = ctx.getOutputTimestamp();
-      const heardAt = (contextTime) => t.performanceTime + (contextTime - t.contextTime) * 1000;
+      const heardAt = t.performanceTime > 0 ?
+        (contextTime) => t.performanceTime + (contextTime - t.contextTime) * 1000 :
+        (contextTime) => performance.now() + (contextTime - ctx.currentTime +
+          (ctx.outputLatency || ctx.baseLatency || 0)) * 1000;
       if (r.firstSound >= 0 && invitation.soundStart < 0) {
         invitation.soundStart = heardAt(r.firstSound);
         invitation.soundStartFrame = r.firstSoundFrame;
@@ -70,17 +79,52 @@ async function prepareSound() {
       invitation.heard.push([heardAt(r.at), r.frame]);
       invitation.audio.push(r);
     };
+    let mixed = 0;  // frames the mixer has made
     return {
       ctx, leadMs,
       open: (rate) => rate === ctx.sampleRate,
       running: () => ctx.state === 'running',
-      push: (samples) => node.port.postMessage(samples, [samples.buffer]),
+      push: (samples, now) => {
+        node.port.postMessage(samples, [samples.buffer]);
+        mixed += samples.length / 2;
+        // What the mixer makes next holds what the show starts now (a note, the tune): the page
+        // time it will be heard at, through the worklet's latest report, is how late the sound
+        // follows the show.
+        const h = invitation.heard[invitation.heard.length - 1];
+        if (h) invitation.soundDelay = h[0] + (mixed - h[1]) * 1000 / ctx.sampleRate - now;
+      },
       close: () => { ctx.close(); },
     };
   } catch (e) {
     console.warn('no sound: ' + e);
     return null;
   }
+}
+
+// The show's pictures go up as late as its sound is heard: the mixer works ahead of the page's
+// clock and the browser's audio output adds its own latency, so a picture shown at once would
+// come before its music.
+const pictures = [];  // [due, ImageData, time made], oldest first
+let presenting = null;
+function presentPictures() {
+  presenting = null;
+  const now = performance.now();
+  let latest = null;
+  while (pictures.length && pictures[0][0] <= now) latest = pictures.shift();
+  if (latest) {
+    const c = document.getElementById('screen');
+    c.getContext('2d').putImageData(latest[1], 0, 0);
+    invitation.onCanvas = latest[2];
+    const pending = invitation.scenes;
+    while (invitation.scenesShown.length < pending.length &&
+           pending[invitation.scenesShown.length][1] <= latest[2])
+      invitation.scenesShown.push([pending[invitation.scenesShown.length][0], now]);
+  }
+  if (pictures.length) presenting = setTimeout(presentPictures, pictures[0][0] - now);
+}
+function presentPicture(image, time) {
+  pictures.push([time + invitation.soundDelay, image, time]);
+  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - performance.now()));
 }
 
 function fitCanvas() {
@@ -100,6 +144,8 @@ async function startInvitation() {
   const canvas = document.getElementById('screen');
   const out = document.getElementById('console');
   const sound = await prepareSound();
+  // Until the worklet reports, the sound's delay as the browser states it.
+  if (sound) invitation.soundDelay = sound.leadMs + (sound.ctx.outputLatency || sound.ctx.baseLatency || 0) * 1000;
   invitation.sound = () => (sound ? sound.ctx.state : 'none');
   const Module = {
     canvas,
@@ -109,8 +155,12 @@ async function startInvitation() {
     stdout: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
-    onCanvasClose: () => { canvas.style.visibility = 'hidden'; },
+    onCanvasClose: () => {
+      pictures.length = 0;
+      canvas.style.visibility = 'hidden';
+    },
     onScene: (scene, time) => invitation.scenes.push([scene, time]),
+    presentPicture,
     onWaitingForStart: (waiting) => {
       if (waiting) invitation.state = 'waiting';
     },

@@ -1,6 +1,6 @@
 // The whole show rendered in WebAssembly on the capture's nominal clock, nothing waited for and
 // nothing encoded: seconds of show per second of work, beside capture_bench's BM_RenderShow.
-//   node invitation_bench.js [RUNS]
+//   node --no-experimental-fetch invitation_bench.js [RUNS]   (node 18 and later fetch files as URLs otherwise)
 #include "capture/capture.h"
 
 #include <emscripten.h>

@@ -75,7 +75,7 @@ const state = (page) => page.evaluate(() => ({
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
   now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
   soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenesShown,
-  soundDelay: invitation.soundDelay,
+  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt,
 }));
 
 async function waitFor(page, what, test, ms) {
@@ -144,7 +144,8 @@ async function whole(page) {
   if (!end) return;
   check(end.status === 0, 'exit status ' + end.status);
   check(end.console === '2  0', 'the page shows the counts: ' + JSON.stringify(end.console));
-  const length = end.lastPicture - end.opening;
+  // The last scene's last pictures may not change, so its end is when the show closes its screen.
+  const length = end.closedAt - end.opening;
   check(Math.abs(length - kShowMs) <= 0.01 * kShowMs, 'the show lasted ' + (length / 1000).toFixed(2) + ' s');
 
   // The sound: the worklet's reports, half a second each, against libxmp's rendering.

@@ -19,6 +19,7 @@ const invitation = {
   scenesShown: [],   // [scene, page time its first picture reached the canvas]
   soundDelay: 0,     // how long after the show starts a sound it is heard, in ms
   onCanvas: -1,      // page time at which the show made the picture the canvas shows
+  closedAt: -1,      // page time at which the show closed its screen
 };
 window.invitation = invitation;
 
@@ -65,13 +66,11 @@ async function prepareSound() {
       const r = e.data;
       // Context time to the page time it is heard at, through the browser's own pairing of the
       // two clocks at the output.
-      // A browser with no such pairing (headless Chromium gives zeros) is taken at its word on
-      // its output latency.
-      const t = ctx.getOutputTimestamp();
-      const heardAt = t.performanceTime > 0 ?
-        (contextTime) => t.performanceTime + (contextTime - t.contextTime) * 1000 :
-        (contextTime) => performance.now() + (contextTime - ctx.currentTime +
-          (ctx.outputLatency || ctx.baseLatency || 0)) * 1000;
+      // The report has just arrived: its context time against the context's current one,
+      // plus the output's latency, is when it is heard. (getOutputTimestamp would pair the two
+      // clocks at the output, but headless Chromium's is not on the page's clock.)
+      const heardAt = (contextTime) => performance.now() + (contextTime - ctx.currentTime +
+        (ctx.outputLatency || ctx.baseLatency || 0)) * 1000;
       if (r.firstSound >= 0 && invitation.soundStart < 0) {
         invitation.soundStart = heardAt(r.firstSound);
         invitation.soundStartFrame = r.firstSoundFrame;
@@ -156,6 +155,7 @@ async function startInvitation() {
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
     onCanvasClose: () => {
+      invitation.closedAt = performance.now();
       pictures.length = 0;
       canvas.style.visibility = 'hidden';
     },

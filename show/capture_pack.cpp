@@ -26,9 +26,11 @@ DATAFILE *load_own_pack(std::string &error) {
     use_show_pixel_layout();
     // Registers the module type, without which the tune would load as raw bytes.
     install_mod(32);
-    DATAFILE *pack = load_appended_pack();
+    std::string damage;
+    DATAFILE *pack = load_appended_pack(damage);
     if (!pack) {
-        error = "the resource pack appended to show-capture is missing or damaged";
+        error = "the resource pack appended to show-capture is " +
+                (damage.empty() ? "missing or damaged" : "damaged: " + damage);
         return nullptr;
     }
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {

@@ -57,8 +57,10 @@ extern const char kMessageNoModule[];
 // Brings the library, the timer, keyboard, sound, module player and pack up, then enters the
 // graphics mode. Returns 0, or the exit status when the show cannot run (the reason is on stderr).
 int show_startup();
-// The pack appended to this executable, once its chunk is known to be whole; nullptr otherwise.
-DATAFILE *load_appended_pack();
+// The pack appended to this executable, loaded by the library once our own reading found nothing
+// wrong with it. nullptr otherwise, with `damage` naming what is wrong, or "" when there is no
+// pack at all (no trailer, or a chunk that does not fill the bytes before it).
+DATAFILE *load_appended_pack(std::string &damage);
 // The pack loaded by show_startup.
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.

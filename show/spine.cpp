@@ -1,3 +1,4 @@
+#include "platform/pack_check.h"
 #include "show/console.h"
 #include "show/modplayer.h"
 #include "show/show.h"
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
 const char kMessageNoSound[] = "b\xe4\xe4\xe4p, de bidde knas med ditt ljudkort\n";
 const char kMessageNoPlayer[] = "Tuuuuut!, kan inte initialisera modulspelaren";
@@ -24,11 +25,6 @@ DATAFILE *pack = nullptr;
 void say(const char *message) {
     std::fputs(message, stdout);
     std::fflush(stdout);
-}
-
-uint32_t big_endian(const unsigned char *bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-           uint32_t(bytes[3]);
 }
 
 // One line on stderr for the faults that stop the show before it starts.
@@ -83,30 +79,24 @@ std::string check_pack_pictures(const DATAFILE *p) {
     return "";
 }
 
-// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
-// (a copy or download that stopped early) makes it read past what is there. The chunk's header
-// says how many bytes it stores, and they must be exactly the ones before the trailer.
-static bool appended_pack_is_whole() {
-    std::FILE *self = std::fopen("/proc/self/exe", "rb");
-    if (!self) return false;
-    unsigned char trailer[8] = {}, header[8] = {};
-    bool whole = false;
-    if (std::fseek(self, 0, SEEK_END) == 0) {
-        const long size = std::ftell(self);
-        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
-            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
-            const long length = static_cast<long>(big_endian(trailer + 4));
-            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
-                std::fread(header, 1, 8, self) == 8)
-                whole = static_cast<long>(big_endian(header)) == length - 16;
-        }
+// The library's datafile loader trusts every length in the pack and frees memory twice when an
+// object fails to load, so it only reads a pack that our own reading has walked end to end.
+DATAFILE *load_appended_pack(std::string &damage) {
+    damage.clear();
+    std::vector<unsigned char> self;
+    if (std::FILE *file = std::fopen("/proc/self/exe", "rb")) {
+        unsigned char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            self.insert(self.end(), buffer, buffer + n);
+        std::fclose(file);
     }
-    std::fclose(self);
-    return whole;
-}
-
-DATAFILE *load_appended_pack() {
-    return appended_pack_is_whole() ? load_datafile("#") : nullptr;
+    const PackCheck check = check_appended_pack(self);
+    if (!check.found) return nullptr;
+    if (!check.fault.empty()) {
+        damage = check.fault;
+        return nullptr;
+    }
+    return load_datafile("#");
 }
 
 DATAFILE *show_pack() {
@@ -142,10 +132,13 @@ int show_startup() {
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
     if (install_mod(32) < 0) say(kMessageNoPlayer);
-    pack = load_appended_pack();
+    std::string damage;
+    pack = load_appended_pack(damage);
     if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
-        fail("the resource pack appended to the executable is missing or damaged");
+        const std::string what = "the resource pack appended to the executable is " +
+                                 (damage.empty() ? "missing or damaged" : "damaged: " + damage);
+        fail(what.c_str());
         return 2;
     }
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {

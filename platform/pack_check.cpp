@@ -40,6 +40,10 @@ std::string number(long long n) {
     return std::to_string(n);
 }
 
+std::string bytes_text(long long n) {
+    return number(n) + (n == 1 ? " byte" : " bytes");
+}
+
 // A type or property id as its four letters, or in hex when they are not letters.
 std::string type_text(uint32_t type) {
     std::string letters;
@@ -131,8 +135,8 @@ std::string unpack(std::span<const unsigned char> stream, size_t unpacked_size,
         }
     }
     if (in != stream.size())
-        return "its compressed stream has " + number(long(stream.size() - in)) +
-               " bytes left over after the " + number(long(unpacked_size)) + " bytes it unpacks to";
+        return "its compressed stream has " + bytes_text(long(stream.size() - in)) +
+               " left over after the " + number(long(unpacked_size)) + " bytes it unpacks to";
     return "";
 }
 
@@ -301,8 +305,8 @@ DatafileCheck check_datafile(std::span<const unsigned char> datafile) {
         ++index;
     }
     if (read.left() != 0)
-        result.fault = "its datafile has " + number(long(read.left())) +
-                       " bytes after the last of its " + number(count) + " objects";
+        result.fault = "its datafile has " + bytes_text(long(read.left())) +
+                       " after the last of its " + number(count) + " objects";
     return result;
 }
 

@@ -121,3 +121,93 @@ def executable_with(program, datafile, reseal=True, old_block=None):
     `old_block` (a pack damaged after it was made)."""
     block = block_of(datafile)
     return program + record(block if reseal else old_block) + block
+
+
+def pack_lzss(data):
+    """A compressed stream with copies, as the library's packer would make (greedy, for small
+    data: a few kilobytes a second)."""
+    out = bytearray()
+    last = {}  # three bytes -> where they last began in `data`
+    group = bytearray()
+    flags = 0
+    count = 0
+    p = 0
+    while p < len(data):
+        best_at, best_len = 0, 0
+        q = last.get(data[p:p + 3])
+        if q is not None and p - q < WINDOW - LONGEST:
+            length = 0
+            while length < LONGEST and p + length < len(data) and data[q + length] == data[p + length]:
+                length += 1
+            if length >= 3:
+                best_at, best_len = q, length
+        if best_len:
+            at = (WINDOW - LONGEST + best_at) % WINDOW
+            group += bytes([at & 0xFF, (at >> 4) & 0xF0 | (best_len - 3)])
+        else:
+            flags |= 1 << count
+            group.append(data[p])
+            best_len = 1
+        for k in range(best_len):
+            last[data[p + k:p + k + 3]] = p + k
+        p += best_len
+        count += 1
+        if count == 8:
+            out += bytes([flags]) + group
+            group, flags, count = bytearray(), 0, 0
+    if count:
+        out += bytes([flags]) + group
+    return bytes(out)
+
+
+def small_module():
+    """The smallest XM libxmp loads: one order, two channels, one empty pattern."""
+    header = b"Extended Module: " + b"seed".ljust(20) + b"\x1a" + b"pack_bytes".ljust(20)
+    header += struct.pack("<HI8H", 0x0104, 276, 1, 0, 2, 1, 0, 1, 6, 125) + bytes(256)
+    return header + struct.pack("<IBHH", 9, 0, 1, 0)
+
+
+def shrunk(datafile):
+    """The datafile with every picture cut to its top-left 4x4 and the module a small one: the
+    real pack's objects and properties, small enough for the fuzzer to run often."""
+    out = bytearray(datafile[:8])
+    for obj in objects(datafile):
+        out += datafile[obj["props_at"]:obj["sizes_at"] - 4 + 4]
+        body = datafile[obj["data_at"]:obj["data_at"] + obj["size"]]
+        if obj["type"] == b"BMP ":
+            depth, w, h = struct.unpack(">hHH", body[:6])
+            bpp = {8: 1, 15: 2, 16: 2, 24: 3, 32: 4, -32: 4}[depth]
+            cw, ch = min(w, 4), min(h, 4)
+            rows = [body[6 + y * w * bpp:6 + (y * w + cw) * bpp] for y in range(ch)]
+            body = struct.pack(">hHH", depth, cw, ch) + b"".join(rows)
+        elif obj["type"] == b"XM  ":
+            body = small_module()
+        out += struct.pack(">ii", len(body), len(body)) + body
+    return bytes(out)
+
+
+def write_seeds(directory, executable):
+    """Seeds for fuzz/pack_fuzz.cpp (first byte: 0 an executable's tail, 2 the same with its
+    checksum verified, 1 a datafile alone), from the pack appended to `executable`."""
+    import os
+    with open(executable, "rb") as f:
+        _, real_record, real_block = split(f.read())
+    small = shrunk(unpack(real_block))
+    block = block_of(small, stream=pack_lzss(small))
+    seeds = {
+        "seed-small-pack": b"\x00" + record(block) + block,
+        "seed-small-pack-sealed": b"\x02" + record(block) + block,
+        "seed-small-datafile": b"\x01" + small,
+        "seed-real-pack": b"\x00" + real_record + real_block,
+    }
+    os.makedirs(directory, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    import sys
+    if len(sys.argv) != 4 or sys.argv[1] != "seeds":
+        sys.exit("usage: pack_bytes.py seeds DIRECTORY EXECUTABLE")
+    write_seeds(sys.argv[2], sys.argv[3])

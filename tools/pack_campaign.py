@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""pack_campaign.py BUILD_DIR [COPIES] [SEED]: damages the pack appended to the show in many
-random ways, runs each damaged copy as `show` (in Xvfb, for up to 4 s) and as `show-capture`
+"""pack_campaign.py [--reseal] BUILD_DIR [COPIES] [SEED]: damages the pack appended to the show in
+many random ways, runs each damaged copy as `show` (in Xvfb, for up to 4 s) and as `show-capture`
 (a one-scene video, for up to 60 s), and prints how each ended, as a table by kind of damage.
 
 Not part of the test command: at the default 1020 copies it takes about ten minutes.
+
+With --reseal every damaged copy gets a checksum record that matches its damaged bytes, so that
+only the check of the pack's structure stands between it and the library's loader; copies then
+play with damaged pictures, and take their 4 s (and a capture of one scene) each.
 
 Outcomes: "refused" is status 2, at most message 3 on standard output and one line on standard
 error, no window; "plays" and "plays silent" mean the program was still playing (the show with its
@@ -13,6 +17,7 @@ death by a signal; "hang" is still running at the limit with no window; "other" 
 import collections
 import os
 import random
+import re
 import signal
 import struct
 import subprocess
@@ -71,7 +76,9 @@ def huge_length(rng, program, rec, block, data):
         data = pack_bytes.patch(data, prop["length_at"], struct.pack(">I", huge))
     elif field in ("width", "height") and obj["type"] == b"BMP ":
         at = obj["data_at"] + (2 if field == "width" else 4)
-        data = pack_bytes.patch(data, at, struct.pack(">H", rng.randrange(obj["size"] // 3, 65536)))
+        old, = struct.unpack(">H", data[at:at + 2])
+        new = rng.randrange(1024, 65536)
+        data = pack_bytes.patch(data, at, struct.pack(">H", new if new != old else 65535))
     elif field == "count":
         data = pack_bytes.patch(data, 4, struct.pack(">I", huge))
     else:
@@ -136,10 +143,18 @@ def classify_ended(status, out, err, saw_window, prefix):
     return "other"
 
 
+def resealed(executable):
+    program, _, block = pack_bytes.split(executable)
+    return program + pack_bytes.record(block) + block
+
+
 def main():
-    build = sys.argv[1]
-    copies = int(sys.argv[2]) if len(sys.argv) > 2 else sum(k[2] for k in KINDS)
-    rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 13)
+    args = sys.argv[1:]
+    reseal = "--reseal" in args
+    args = [a for a in args if a != "--reseal"]
+    build = args[0]
+    copies = int(args[1]) if len(args) > 1 else sum(k[2] for k in KINDS)
+    rng = random.Random(int(args[2]) if len(args) > 2 else 13)
     scale = copies / sum(k[2] for k in KINDS)
     programs = {}
     for name in ("show", "show-capture"):
@@ -158,6 +173,8 @@ def main():
                 copy_seed = rng.randrange(1 << 30)
                 for prog, (program, rec, block) in programs.items():
                     damaged = damage(random.Random(copy_seed), program, rec, block, data)
+                    if reseal and damaged[-8:-4] == b"slh+":
+                        damaged = resealed(damaged)
                     path = os.path.join(tmp, prog)
                     with open(path, "wb") as f:
                         f.write(damaged)
@@ -170,9 +187,9 @@ def main():
                     if outcome == "refused" and prog == "show":
                         what = err.decode("latin-1").strip()
                         what = what.split("damaged: ", 1)[-1]
-                        key = "".join("N" if c.isdigit() else c for c in what)
-                        while "NN" in key:
-                            key = key.replace("NN", "N")
+                        key = re.sub(r"0x[0-9a-f]{8}|\b[0-9a-f]{8}\b", "H", what)
+                        key = re.sub(r"-?[0-9]+", "N", key.replace("CRC-32", "CRC"))
+                        key = re.sub(r"\('[^']*'\)", "('name')", key)
                         faults[key] += 1
                     elif outcome != "refused":
                         examples.setdefault((kind, prog, outcome), (copy_seed, err[-300:]))
@@ -180,7 +197,7 @@ def main():
                   flush=True)
 
     total = sum(sum(c.values()) for c in counts.values()) // len(programs)
-    print(f"{total} damaged copies, each run as show and as show-capture "
+    print(f"{total} damaged copies{', resealed,' if reseal else ''} each run as show and as show-capture "
           f"({time.monotonic() - started:.0f} s)\n")
     print("| damage to the appended pack | program | copies | " + " | ".join(OUTCOMES) + " |")
     print("|---|---|---|" + "---|" * len(OUTCOMES))

@@ -153,7 +153,7 @@ std::string printable_name(std::span<const unsigned char> text) {
 }
 
 // The library's bitmap object: depth, width and height (16 bits each, big-endian), then the
-// pixels at the depth's bytes per pixel (a negative depth carries an alpha byte).
+// pixels at the depth's bytes per pixel, as its loader reads them (-32 carries an alpha byte).
 std::string check_bitmap(std::span<const unsigned char> body) {
     if (body.size() < 6)
         return "a bitmap of " + number(long(body.size())) +
@@ -171,9 +171,9 @@ std::string check_bitmap(std::span<const unsigned char> body) {
         bytes_per_pixel = 2;
         break;
     case 24:
+    case 32: // red, green and blue; the loader adds the fourth byte
         bytes_per_pixel = 3;
         break;
-    case 32:
     case -32:
         bytes_per_pixel = 4;
         break;

@@ -79,6 +79,8 @@ const std::vector<PackEntry> &small_objects() {
         {"BMP ", "lit", bitmap_object(16, 12, 2, 2)},
         {"XM  ", "zz", small_module()},
         {"info", "GrabberInfo", Bytes(32, 'x')},
+        {"BMP ", "rgb", bitmap_object(32, 3, 2, 3)},
+        {"BMP ", "rgba", bitmap_object(-32, 2, 3, 4)},
     };
     return objects;
 }
@@ -157,7 +159,17 @@ TEST(PackCheck, ASmallPackThatPassesLoadsWithTheLibrary) {
     EXPECT_EQ(lit->w * 100 + lit->h, 1202);
     ASSERT_EQ(pack[2].type, kDatXm);
     EXPECT_NE(static_cast<Module *>(pack[2].dat)->context, nullptr);
-    EXPECT_EQ(pack[4].type, DAT_END);
+    auto *rgb = static_cast<BITMAP *>(pack[4].dat);
+    auto *rgba = static_cast<BITMAP *>(pack[5].dat);
+    EXPECT_EQ(rgb->w * 100 + rgb->h, 302);
+    EXPECT_EQ(rgba->w * 100 + rgba->h, 203);
+    // The last pixel of each: what the check counted is what the loader read.
+    const auto pixel_bytes = [](const Bytes &body, size_t pixel, size_t size) {
+        return makecol16(body[6 + pixel * size], body[7 + pixel * size], body[8 + pixel * size]);
+    };
+    EXPECT_EQ(getpixel(rgb, 2, 1), pixel_bytes(small_objects()[4].body, 5, 3));
+    EXPECT_EQ(getpixel(rgba, 1, 2), pixel_bytes(small_objects()[5].body, 5, 4));
+    EXPECT_EQ(pack[6].type, DAT_END);
     unload_datafile(pack);
 }
 
@@ -189,8 +201,8 @@ TEST(PackCheck, RefusesADamagedDatafileNamingTheObjectAndTheField) {
         {"object count past the data", [](Bytes &d) { put_word_at(d, 4, 0x10000000); },
          "its datafile lists 268435456 objects, more than its " +
              std::to_string(intact.size() - 8) + " bytes can hold"},
-        {"one object more than there are", [](Bytes &d) { put_word_at(d, 4, 5); },
-         "its datafile ends after 4 of the 5 objects it lists"},
+        {"one object more than there are", [](Bytes &d) { put_word_at(d, 4, 7); },
+         "its datafile ends after 6 of the 7 objects it lists"},
         {"huge object size",
          [&](Bytes &d) {
              put_word_at(d, star.type + 4, 0x7fff0000);
@@ -235,7 +247,7 @@ TEST(PackCheck, RefusesADamagedDatafileNamingTheObjectAndTheField) {
          [](Bytes &d) {
              d.insert(d.end(), {1, 2, 3});
          },
-         "its datafile has 3 bytes after the last of its 4 objects"},
+         "its datafile has 3 bytes after the last of its 6 objects"},
         {"cut inside an object's sizes", [&](Bytes &d) { d.resize(zz.type + 6); },
          "object 2 ('zz'): its datafile ends inside the object's sizes"},
         {"cut inside a property's header", [&](Bytes &d) { d.resize(lit.name_length); },

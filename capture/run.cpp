@@ -114,8 +114,9 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     std::string error;
     std::unique_ptr<DATAFILE, PackDeleter> pack(load_pack(error));
     if (!pack) {
+        // The status the show ends with when its pack is missing or damaged.
         say_error(error);
-        return 1;
+        return 2;
     }
     std::optional<TuneTrack> tune;
     if (video) {

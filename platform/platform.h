@@ -58,8 +58,10 @@ inline constexpr std::string_view kPackModuleName = "zz";
 // The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
 // current while the pack loads, so this comes first.
 void use_show_pixel_layout();
-// The pack appended to this executable, once its chunk is known to be whole; nullptr otherwise.
-DATAFILE *load_appended_pack();
+// The pack appended to this executable, loaded by the library once our own reading found nothing
+// wrong with it. nullptr otherwise, with `damage` naming what is wrong, or "" when there is no
+// pack at all (no trailer, or a chunk that does not fill the bytes before it).
+DATAFILE *load_appended_pack(std::string &damage);
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
 // A picture of a loaded pack.

@@ -71,10 +71,13 @@ int show_startup() {
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
     if (install_mod(32) < 0) say(kMessageNoPlayer);
-    pack = load_appended_pack();
+    std::string damage;
+    pack = load_appended_pack(damage);
     if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
-        fail("the resource pack appended to the executable is missing or damaged");
+        const std::string what = "the resource pack appended to the executable is " +
+                                 (damage.empty() ? "missing or damaged" : "damaged: " + damage);
+        fail(what.c_str());
         return 2;
     }
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {

@@ -54,6 +54,15 @@ inline constexpr std::array<PackPicture, kPackPictureCount> kPackPictures = {{
     {"zrod", 24, 24},
 }};
 inline constexpr std::string_view kPackModuleName = "zz";
+// The enum and the table are two spellings of one order: a picture moved in one and not the other
+// stops the build here.
+static_assert(
+    kPackPictures[kPackBitmap].name == "bitmap" && kPackPictures[kPackBoll].name == "boll" &&
+    kPackPictures[kPackDvarn].name == "dvarn" && kPackPictures[kPackFrame].name == "frame" &&
+    kPackPictures[kPackLit].name == "lit" && kPackPictures[kPackLogo1].name == "logo1" &&
+    kPackPictures[kPackStar].name == "star" && kPackPictures[kPackVb].name == "vb" &&
+    kPackPictures[kPackZblo].name == "zblo" && kPackPictures[kPackZgron].name == "zgron" &&
+    kPackPictures[kPackZplatta].name == "zplatta" && kPackPictures[kPackZrod].name == "zrod");
 
 // The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
 // current while the pack loads, so this comes first.

@@ -35,7 +35,7 @@ void build_panel_and_ball(ShowState &show) {
     show.quad_template.mode = PolygonMode::wire;
     mesh_add_quad(show.disc, show.quad_template);
     MeshSprite &ball = show.sprite_template;
-    ball.picture = show.zblo;
+    ball.picture = show.pictures[kPackZblo];
     ball.opacity = 128;
     ball.point.x = -100, ball.point.y = -70, ball.point.z = -60;
     ball.mode = SpriteMode::blended;
@@ -56,8 +56,8 @@ void pull_axis(float &position, float &velocity) {
 void light_text_page(ShowState &show, std::int32_t frame_no, int light_x, int light_y) {
     clear_to_color(show.text_page, 0);
     clear_to_color(show.disc_texture, 0);
-    draw_text(show.text_page, show.lit, kGlyphWidth, kGlyphHeight, block_text, kDrawnBlockText, 10,
-              255 - frame_no);
+    draw_text(show.text_page, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, block_text,
+              kDrawnBlockText, 10, 255 - frame_no);
     keep_blue(show.text_page);
     bump_map(show.disc_texture, show.text_page, show.light_map, light_x + 100, light_y + 100);
 }
@@ -83,7 +83,7 @@ void draw_panel_and_ball(ShowState &show) {
 // Leaves the disc mesh with its two resting quads: the counts the shutdown prints.
 void play_bump_disc(ShowState &show) {
     build_panel_and_ball(show);
-    draw_sprite(show.light_map, show.boll, 0, 0);
+    draw_sprite(show.light_map, show.pictures[kPackBoll], 0, 0);
     keep_blue(show.light_map);
     SwingingBall swing;
     std::int32_t frame_no = 0;

@@ -17,7 +17,7 @@ void rest_cloud(ShowState &show) {
 
 // Builds the balls of `cloud`, tumbled by `angle` units about all three axes.
 void tumble_cloud(ShowState &show, const Cloud &cloud, std::int32_t angle) {
-    mesh_from_points(show.dots, show.vb, cloud.data(), kBalls);
+    mesh_from_points(show.dots, show.pictures[kPackVb], cloud.data(), kBalls);
     mesh_rotate(show.dots, angle, angle, angle);
 }
 
@@ -64,7 +64,7 @@ void fly_stars(ShowState &show) {
 // consumes cloud_left and cloud_right, so this scene plays once.
 void play_dot_clouds(ShowState &show) {
     std::int32_t turn = 0;
-    mesh_from_points(show.dots, show.vb, show.cloud_left.data(), kBalls);
+    mesh_from_points(show.dots, show.pictures[kPackVb], show.cloud_left.data(), kBalls);
     mesh_copy(show.dots_rest, show.dots);
     while (show.frame_no < 1350) {
         shape_cloud(show, show.frame_no, turn);

@@ -17,7 +17,8 @@ void spawn_particle(ShowState &show, Particle &particle) {
     particle.vx = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
     particle.vy = static_cast<float>((show_rand() % 100) / -30.0 - 1.0);
     particle.vz = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
-    BITMAP *const pictures[3] = {show.zrod, show.zgron, show.zblo};
+    BITMAP *const pictures[3] = {show.pictures[kPackZrod], show.pictures[kPackZgron],
+                                 show.pictures[kPackZblo]};
     particle.picture = pictures[show_rand() % 3];
     particle.x = 0.0f;
     particle.y = 100.0f;
@@ -93,7 +94,7 @@ void place_in_motion(ShowState &show, std::int32_t frame_no) {
 
 // The first frame is drawn over the faded last picture of the dot clouds.
 void play_fountain_approach(ShowState &show) {
-    use_disc_preset(show.quad_template, show.zplatta);
+    use_disc_preset(show.quad_template, show.pictures[kPackZplatta]);
     spawn_fountain(show);
     std::int32_t frame_no = 0;
     while (frame_no < 500) {
@@ -116,7 +117,7 @@ void play_fountain_motion(ShowState &show) {
 
 // Counted from 1, so that the sideways drift 500 / frame_no never divides by zero.
 void play_fountain_receding(ShowState &show) {
-    use_disc_preset(show.quad_template, show.zplatta);
+    use_disc_preset(show.quad_template, show.pictures[kPackZplatta]);
     spawn_fountain(show);
     std::int32_t frame_no = 1;
     while (frame_no < 500) {

@@ -32,7 +32,8 @@ void draw_light_balls(ShowState &show, const LightBalls &balls) {
         int left = static_cast<int>(balls[i].x);
         int top = static_cast<int>(balls[i].y);
         if (i != 0) left -= 64, top -= 64;
-        stretch_add_sprite(show.effect_buffer, show.boll, left, top, kBallSizes[i], kBallSizes[i]);
+        stretch_add_sprite(show.effect_buffer, show.pictures[kPackBoll], left, top, kBallSizes[i],
+                           kBallSizes[i]);
     }
 }
 

@@ -13,12 +13,13 @@ constexpr double kZoomStep = 1.024;
 void draw_zoomed_logo(ShowState &show, float zoom_w, float zoom_h) {
     const int w = static_cast<int>(zoom_w);
     const int h = static_cast<int>(zoom_h);
-    stretch_blit(show.logo1, show.frame_buffer, 0, 0, 639, 479, 320 - w / 2, 240 - h / 2, w, h);
+    stretch_blit(show.pictures[kPackLogo1], show.frame_buffer, 0, 0, 639, 479, 320 - w / 2,
+                 240 - h / 2, w, h);
 }
 
 void play_logo_still(ShowState &show) {
     for (int frame = 0; frame < kStillFrames; ++frame) {
-        blit(show.logo1, show.frame_buffer, 0, 0, 0, 0, 640, 480);
+        blit(show.pictures[kPackLogo1], show.frame_buffer, 0, 0, 0, 0, 640, 480);
         finish_frame(show);
     }
 }
@@ -62,8 +63,8 @@ void play_logo_zoom_in(ShowState &show) {
 
 // The web address goes into the logo itself, so the closing still shows it too.
 void play_logo_zoom_out(ShowState &show) {
-    draw_text(show.logo1, show.lit, kGlyphWidth, kGlyphHeight, web_address, sizeof web_address, 194,
-              100);
+    draw_text(show.pictures[kPackLogo1], show.pictures[kPackLit], kGlyphWidth, kGlyphHeight,
+              web_address, sizeof web_address, 194, 100);
     float zoom_w = 64000.0f;
     float zoom_h = 48000.0f;
     while (zoom_h > 480.0f) {

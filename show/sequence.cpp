@@ -19,13 +19,13 @@ constexpr Scene kScenes[kSceneCount] = {
 } // namespace
 
 void draw_scroller(ShowState &show) {
-    draw_text(show.frame_buffer, show.lit, kGlyphWidth, kGlyphHeight, scroll_text,
+    draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, scroll_text,
               sizeof scroll_text, 600 - show.scroll_offset, 410);
     show.scroll_offset += kGlyphWidth;
 }
 
 void draw_frame_overlay(ShowState &show) {
-    draw_sprite(show.frame_buffer, show.frame, 0, 0);
+    draw_sprite(show.frame_buffer, show.pictures[kPackFrame], 0, 0);
 }
 
 void wait_for_frame(ShowState &show, int limit) {
@@ -61,8 +61,8 @@ void show_opening_frame(ShowState &show) {
     // Ten cells: the upper-case letter and the closing zero byte have no glyph and stay blank.
     static const char kCaption[10] = "saving :P";
     clear_to_color(show.frame_buffer, 0);
-    draw_text(show.frame_buffer, show.lit, kGlyphWidth, kGlyphHeight, kCaption, sizeof kCaption,
-              176, 224);
+    draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, kCaption,
+              sizeof kCaption, 176, 224);
     present_frame(show);
 }
 

@@ -21,7 +21,7 @@ void place_random_star(ShowState &show) {
     star.point.x = show_rand() % 1500 - 750;
     star.point.y = show_rand() % 1500 - 750;
     star.point.z = show_rand() % kFieldDepth;
-    star.picture = show.star;
+    star.picture = show.pictures[kPackStar];
     star.mode = SpriteMode::scaled;
 }
 

@@ -58,8 +58,8 @@ struct ShowState {
     OwnedBitmap disc_texture{255, 255};
     OwnedBitmap name_left{50, 10};
 
-    // The pack's pictures, owned by the pack.
-    BITMAP *bitmap, *boll, *dvarn, *frame, *lit, *logo1, *star, *vb, *zblo, *zgron, *zplatta, *zrod;
+    // The pack's pictures by their PackObject index, owned by the pack.
+    std::array<BITMAP *, kPackPictureCount> pictures{};
 
     Cloud cloud_left{}, cloud_year{}, cloud_right{};
     Cloud step_left_to_right{}, step_right_to_year{};

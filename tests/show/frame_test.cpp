@@ -77,9 +77,9 @@ TEST_F(ShowSetUp, SplitsTheNameBetweenNameLeftAndDvarn) {
             else
                 EXPECT_NE(pixel(show.name_left, x, y), 0) << x << "," << y;
             if (x >= 28)
-                EXPECT_EQ(pixel(show.dvarn, x, y), original) << x << "," << y;
+                EXPECT_EQ(pixel(show.pictures[kPackDvarn], x, y), original) << x << "," << y;
             else
-                EXPECT_NE(pixel(show.dvarn, x, y), 0) << x << "," << y;
+                EXPECT_NE(pixel(show.pictures[kPackDvarn], x, y), 0) << x << "," << y;
         }
     EXPECT_GT(left_dots, 0);
     EXPECT_GT(right_dots, 0);
@@ -140,15 +140,17 @@ TEST_F(ShowSetUp, ScrollerStartsAtColumn600AndReachesColumn0After50Steps) {
 
     clear_to_color(show.frame_buffer, 0);
     draw_scroller(show);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first], 600 + first_x, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first], 600 + first_x, 410,
+                0);
     EXPECT_EQ(show.scroll_offset, 12);
 
     for (int step = 1; step < 50; ++step)
         draw_scroller(show);
     clear_to_color(show.frame_buffer, 0);
     draw_scroller(show);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first], first_x, 410, 0);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first + 1], first_x + 12, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first], first_x, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first + 1], first_x + 12,
+                410, 0);
     EXPECT_EQ(show.scroll_offset, 51 * 12);
 }
 

@@ -36,7 +36,7 @@ bool same_pixels(BITMAP *a, BITMAP *b) {
 bool text_page_drawn_at(const ShowState &show, int top) {
     BITMAP *expected = create_bitmap_ex(16, 255, 255);
     clear_to_color(expected, 0);
-    draw_text(expected, show.lit, 12, 16, block_text, 1000, 10, top);
+    draw_text(expected, show.pictures[kPackLit], 12, 16, block_text, 1000, 10, top);
     keep_blue(expected);
     const bool same = same_pixels(show.text_page, expected);
     destroy_bitmap(expected);

@@ -107,10 +107,7 @@ void play_bump_disc(ShowState &show) {
             tumble(show, 4 * t, 10 * t, 4 * t, 5 * t);
         }
         draw_panel_and_ball(show);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
+        finish_frame(show);
         clear_to_color(show.frame_buffer, 0);
     }
 }

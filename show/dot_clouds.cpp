@@ -74,11 +74,7 @@ void play_dot_clouds(ShowState &show) {
         render_mesh(show.frame_buffer, show.dots, -400, 1500);
         mesh_translate(show.tunnel, 0, 0, -60);
         mesh_rotate(show.tunnel, 0, 0, 6.0);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
-        fade_frame(show.frame_buffer, 8, 16, 8);
-        wait_for_frame(show, kSlowFrameLimit);
+        finish_frame_then_wait(show, [&] { fade_frame(show.frame_buffer, 8, 16, 8); });
         turn += 1;
         show.frame_no += 1;
         show.countdown -= kFlightSpeed;

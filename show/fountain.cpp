@@ -63,11 +63,8 @@ void fountain_finish(ShowState &show, std::int32_t near, std::int32_t &frame_no)
     render_mesh(show.frame_buffer, show.particles_low, near, 10000);
     render_mesh(show.frame_buffer, show.floor, near, 10000);
     render_mesh(show.frame_buffer, show.particles_high, near, 1000);
-    wait_for_frame(show, kFastFrameLimit);
-    draw_scroller(show);
+    wait_then_finish_frame(show, kFastFrameLimit);
     if (frame_no % 2 != 0) show.scroll_offset -= kGlyphWidth;
-    draw_frame_overlay(show);
-    present_frame(show);
     clear_to_color(show.frame_buffer, 0);
     frame_no += 1;
     if (frame_no % kLifetimeFrames == 0) spawn_fountain(show);

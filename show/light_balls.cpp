@@ -79,10 +79,7 @@ void play_light_balls(ShowState &show, int frames, float zoom_w, float zoom_h, b
         invert_bright_light(show);
         clear_to_color(show.frame_buffer, show.background);
         draw_zoomed_light(show, zoom_w, zoom_h);
-        wait_for_frame(show, kSlowFrameLimit);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
+        wait_then_finish_frame(show, kSlowFrameLimit);
         clear_to_color(show.effect_buffer, 0);
         if (growing) {
             zoom_w = static_cast<float>(zoom_w * kZoomStep);

@@ -48,14 +48,12 @@ void play_logo_zoom_in(ShowState &show) {
     while (frame_count < 70000) {
         if (frame_count % 2 != 0) frame_count -= 1;
         draw_zoomed_logo(show, zoom_w, zoom_h);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
-        clear_to_color(show.effect_buffer, 0);
-        zoom_w = static_cast<float>(zoom_w * kZoomStep);
-        zoom_h = static_cast<float>(zoom_h * kZoomStep);
-        frame_count += turn;
-        wait_for_frame(show, kSlowFrameLimit);
+        finish_frame_then_wait(show, [&] {
+            clear_to_color(show.effect_buffer, 0);
+            zoom_w = static_cast<float>(zoom_w * kZoomStep);
+            zoom_h = static_cast<float>(zoom_h * kZoomStep);
+            frame_count += turn;
+        });
         present_frame(show);
         turn += 3;
     }
@@ -69,12 +67,9 @@ void play_logo_zoom_out(ShowState &show) {
     float zoom_h = 48000.0f;
     while (zoom_h > 480.0f) {
         draw_zoomed_logo(show, zoom_w, zoom_h);
-        draw_scroller(show);
-        draw_frame_overlay(show);
+        finish_frame(show);
         zoom_w = static_cast<float>(zoom_w / kZoomStep);
         zoom_h = static_cast<float>(zoom_h / kZoomStep);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
     }
 }
 

@@ -56,6 +56,13 @@ void finish_frame(ShowState &show) {
     present_frame(show);
 }
 
+void wait_then_finish_frame(ShowState &show, int limit) {
+    wait_for_frame(show, limit);
+    draw_scroller(show);
+    draw_frame_overlay(show);
+    present_frame(show);
+}
+
 // Shown with no wait: it stays on the screen while the first scene gets ready.
 void show_opening_frame(ShowState &show) {
     // Ten cells: the upper-case letter and the closing zero byte have no glyph and stay blank.

@@ -34,10 +34,7 @@ void add_random_stars(ShowState &show, Mesh &mesh) {
 
 void show_scroller_only(ShowState &show) {
     clear_to_color(show.frame_buffer, 0);
-    draw_scroller(show);
-    draw_frame_overlay(show);
-    present_frame(show);
-    wait_for_frame(show, kSlowFrameLimit);
+    finish_frame_then_wait(show);
 }
 
 } // namespace
@@ -86,11 +83,7 @@ void play_star_flight(ShowState &show) {
         } else {
             mesh_rotate(show.tunnel, 0, 0, 6.0);
         }
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
-        fade_frame(show.frame_buffer, 8, 16, 4);
-        wait_for_frame(show, kSlowFrameLimit);
+        finish_frame_then_wait(show, [&] { fade_frame(show.frame_buffer, 8, 16, 4); });
         show.frame_no += 1;
         show.countdown -= kFlightSpeed;
     }
@@ -105,10 +98,7 @@ void play_star_fly_through(ShowState &show) {
     for (int frame = 0; frame < 220; ++frame) {
         mesh_translate(show.star_field, 0, 0, 75);
         render_mesh(show.frame_buffer, show.star_field, -400, 1500);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
+        finish_frame(show);
         fade_frame(show.frame_buffer, 8, 16, 8);
         show.frame_no += 1;
     }

@@ -82,20 +82,39 @@ void use_disc_preset(MeshQuad &quad, BITMAP *disc_picture);
 // Escape seen after a copy to the screen: unwinds the scene to play_show.
 struct ShowEscaped {};
 
+// Frame limits: frames of at least 50 ms and at least 20 ms.
+inline constexpr int kSlowFrameLimit = 49;
+inline constexpr int kFastFrameLimit = 19;
+
 // Draws the scroller line at the bottom of frame_buffer and moves it one glyph to the left.
 void draw_scroller(ShowState &show);
+void draw_frame_overlay(ShowState &show);
 // Copies frame_buffer to the screen; throws ShowEscaped when Escape is pressed.
 void present_frame(ShowState &show);
-// The usual end of a frame: scroller, frame overlay, wait with limit 49, copy to the screen.
-void finish_frame(ShowState &show);
-void draw_frame_overlay(ShowState &show);
 void wait_for_frame(ShowState &show, int limit);
 void reset_clock(ShowState &show);
 void show_opening_frame(ShowState &show);
 
-// Frame limits: frames of at least 50 ms and at least 20 ms.
-inline constexpr int kSlowFrameLimit = 49;
-inline constexpr int kFastFrameLimit = 19;
+// The ends of a frame. Every one draws the scroller and the frame overlay and copies the frame to
+// the screen; they differ in where the wait for the frame's deadline stands, which the scenes keep
+// as they were choreographed.
+
+// Scroller, overlay, wait with limit 49, copy: the usual ending.
+void finish_frame(ShowState &show);
+// Wait, scroller, overlay, copy: the picture is composed before the wait, its frame after it.
+void wait_then_finish_frame(ShowState &show, int limit);
+// Scroller, overlay, copy, then `after_copy` (work on the frame just shown, such as fading it
+// for the next), then the wait with limit 49.
+template <class AfterCopy> void finish_frame_then_wait(ShowState &show, AfterCopy after_copy) {
+    draw_scroller(show);
+    draw_frame_overlay(show);
+    present_frame(show);
+    after_copy();
+    wait_for_frame(show, kSlowFrameLimit);
+}
+inline void finish_frame_then_wait(ShowState &show) {
+    finish_frame_then_wait(show, [] {});
+}
 
 // The show's pseudo-random generator, 0 to 0x7FFFFFFF: the same sequence on every run of the
 // show. Never negative, so show_rand() % n is the non-negative remainder.

@@ -63,8 +63,8 @@ void fountain_finish(ShowState &show, std::int32_t near, std::int32_t &frame_no)
     render_mesh(show.frame_buffer, show.particles_low, near, 10000);
     render_mesh(show.frame_buffer, show.floor, near, 10000);
     render_mesh(show.frame_buffer, show.particles_high, near, 1000);
-    wait_then_finish_frame(show, kFastFrameLimit);
-    if (frame_no % 2 != 0) show.scroll_offset -= kGlyphWidth;
+    wait_then_finish_frame(show, kFastFrameLimit,
+                           frame_no % 2 == 0 ? ScrollerStep::move : ScrollerStep::hold);
     clear_to_color(show.frame_buffer, 0);
     frame_no += 1;
     if (frame_no % kLifetimeFrames == 0) spawn_fountain(show);

@@ -18,10 +18,10 @@ constexpr Scene kScenes[kSceneCount] = {
 
 } // namespace
 
-void draw_scroller(ShowState &show) {
+void draw_scroller(ShowState &show, ScrollerStep step) {
     draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, scroll_text,
               sizeof scroll_text, 600 - show.scroll_offset, 410);
-    show.scroll_offset += kGlyphWidth;
+    if (step == ScrollerStep::move) show.scroll_offset += kGlyphWidth;
 }
 
 void draw_frame_overlay(ShowState &show) {
@@ -56,9 +56,9 @@ void finish_frame(ShowState &show) {
     present_frame(show);
 }
 
-void wait_then_finish_frame(ShowState &show, int limit) {
+void wait_then_finish_frame(ShowState &show, int limit, ScrollerStep step) {
     wait_for_frame(show, limit);
-    draw_scroller(show);
+    draw_scroller(show, step);
     draw_frame_overlay(show);
     present_frame(show);
 }

@@ -86,8 +86,11 @@ struct ShowEscaped {};
 inline constexpr int kSlowFrameLimit = 49;
 inline constexpr int kFastFrameLimit = 19;
 
+// Whether the scroller line moves on after it is drawn: it holds on every second frame of the
+// fast scenes, keeping about the pace it has at 20 frames a second.
+enum class ScrollerStep { move, hold };
 // Draws the scroller line at the bottom of frame_buffer and moves it one glyph to the left.
-void draw_scroller(ShowState &show);
+void draw_scroller(ShowState &show, ScrollerStep step = ScrollerStep::move);
 void draw_frame_overlay(ShowState &show);
 // Copies frame_buffer to the screen; throws ShowEscaped when Escape is pressed.
 void present_frame(ShowState &show);
@@ -102,7 +105,7 @@ void show_opening_frame(ShowState &show);
 // Scroller, overlay, wait with limit 49, copy: the usual ending.
 void finish_frame(ShowState &show);
 // Wait, scroller, overlay, copy: the picture is composed before the wait, its frame after it.
-void wait_then_finish_frame(ShowState &show, int limit);
+void wait_then_finish_frame(ShowState &show, int limit, ScrollerStep step = ScrollerStep::move);
 // Scroller, overlay, copy, then `after_copy` (work on the frame just shown, such as fading it
 // for the next), then the wait with limit 49.
 template <class AfterCopy> void finish_frame_then_wait(ShowState &show, AfterCopy after_copy) {

@@ -2,6 +2,7 @@
 // translucent ball swinging in front of or behind it; panel and ball tumble in and out.
 #include "effects/effects.h"
 #include "render/render.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 #include "show/texts.h"
 
@@ -11,8 +12,6 @@ constexpr int kFrames = 1040;
 constexpr int kFlyInEnd = 200;     // frames 1 to 199 fly in
 constexpr int kFlyOutStart = 1000; // frames 1001 to 1040 fly out
 constexpr std::uint32_t kDrawnBlockText = 1000;
-constexpr double kPull = 0.1;
-
 struct SwingingBall {
     float x = -100.0f, y = -70.0f; // the sprite's resting x and y
     float vx = 0.0f, vy = 0.0f;
@@ -42,14 +41,6 @@ void build_panel_and_ball(ShowState &show) {
     mesh_add_sprite(show.ball, ball);
     mesh_copy(show.ball_rest, show.ball);
     mesh_copy(show.disc_rest, show.disc);
-}
-
-void pull_axis(float &position, float &velocity) {
-    if (position > 0)
-        velocity = static_cast<float>(velocity - kPull);
-    else if (position < 0)
-        velocity = static_cast<float>(velocity + kPull);
-    position += velocity;
 }
 
 // The text rises one row per frame; the light spot follows the ball, 100 right and down.
@@ -90,8 +81,8 @@ void play_bump_disc(ShowState &show) {
     while (frame_no < kFrames) {
         mesh_copy(show.disc, show.disc_rest);
         mesh_copy(show.ball, show.ball_rest);
-        pull_axis(swing.x, swing.vx);
-        pull_axis(swing.y, swing.vy);
+        pull_toward(swing.x, swing.vx, 0.0f); // about the panel's centre
+        pull_toward(swing.y, swing.vy, 0.0f);
         const int x = static_cast<int>(swing.x);
         const int y = static_cast<int>(swing.y);
         show.ball.sprites[0].point.x = x;

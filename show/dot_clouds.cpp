@@ -1,15 +1,13 @@
 // A cloud of 99 metal balls flies in spinning, spells the event's name in two parts and then the
 // year, tumbling as it morphs, and drifts off; the star flight and the tunnel go on behind it.
 #include "effects/effects.h"
-#include "render/render.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 
 namespace {
 
 // The cloud's 100th point never becomes a ball.
 constexpr int kBalls = 99;
-constexpr int kFieldDepth = 15000;
-constexpr int kFlightSpeed = 90;
 
 void rest_cloud(ShowState &show) {
     mesh_copy(show.dots, show.dots_rest);
@@ -49,15 +47,6 @@ void shape_cloud(ShowState &show, std::int32_t frame_no, std::int32_t &turn) {
     if (frame_no >= 1072 && frame_no <= 1199) mesh_translate(show.dots, 10, 7, 10);
 }
 
-// After frame 1099 the stars are no longer put back and fly past the viewer.
-void fly_stars(ShowState &show) {
-    mesh_translate(show.stars, 0, 0, -kFlightSpeed);
-    if (show.frame_no <= 1099 && show.countdown <= 0) {
-        show.countdown = kFieldDepth;
-        mesh_copy(show.stars, show.star_field);
-    }
-}
-
 } // namespace
 
 // Continues the star flight's frame number (500), countdown, stars and tunnel. The morph
@@ -68,15 +57,15 @@ void play_dot_clouds(ShowState &show) {
     mesh_copy(show.dots_rest, show.dots);
     while (show.frame_no < 1350) {
         shape_cloud(show, show.frame_no, turn);
-        fly_stars(show);
-        render_mesh(show.frame_buffer, show.stars, -400, 1500);
-        if (show.frame_no <= 899) render_mesh(show.frame_buffer, show.tunnel, -400, 1500);
-        render_mesh(show.frame_buffer, show.dots, -400, 1500);
+        // After frame 1099 the stars are no longer put back and fly past the viewer.
+        fly_stars(show, show.frame_no <= 1099);
+        render_in_flight(show, show.stars);
+        if (show.frame_no <= 899) render_in_flight(show, show.tunnel);
+        render_in_flight(show, show.dots);
         mesh_translate(show.tunnel, 0, 0, -60);
         mesh_rotate(show.tunnel, 0, 0, 6.0);
         finish_frame_then_wait(show, [&] { fade_frame(show.frame_buffer, 8, 16, 8); });
         turn += 1;
-        show.frame_no += 1;
-        show.countdown -= kFlightSpeed;
+        count_flight_frame(show);
     }
 }

@@ -14,12 +14,12 @@ constexpr int kLifetimeFrames = 250;
 
 // Four draws in this order: the three speeds, then the colour.
 void spawn_particle(ShowState &show, Particle &particle) {
-    particle.vx = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
-    particle.vy = static_cast<float>((show_rand() % 100) / -30.0 - 1.0);
-    particle.vz = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
+    particle.vx = static_cast<float>((show_rand(show) % 100) / 100.0 - 0.5);
+    particle.vy = static_cast<float>((show_rand(show) % 100) / -30.0 - 1.0);
+    particle.vz = static_cast<float>((show_rand(show) % 100) / 100.0 - 0.5);
     BITMAP *const pictures[3] = {show.pictures[kPackZrod], show.pictures[kPackZgron],
                                  show.pictures[kPackZblo]};
-    particle.picture = pictures[show_rand() % 3];
+    particle.picture = pictures[show_rand(show) % 3];
     particle.x = 0.0f;
     particle.y = 100.0f;
     particle.z = 0.0f;

@@ -12,9 +12,9 @@ constexpr int kFieldWidth = 1500;
 // Three draws in this order: x, y, then depth.
 void place_random_star(ShowState &show) {
     MeshSprite &star = show.sprite_template;
-    star.point.x = show_rand() % kFieldWidth - kFieldWidth / 2;
-    star.point.y = show_rand() % kFieldWidth - kFieldWidth / 2;
-    star.point.z = show_rand() % kFieldDepth;
+    star.point.x = show_rand(show) % kFieldWidth - kFieldWidth / 2;
+    star.point.y = show_rand(show) % kFieldWidth - kFieldWidth / 2;
+    star.point.z = show_rand(show) % kFieldDepth;
     star.picture = show.pictures[kPackStar];
     star.mode = SpriteMode::scaled;
 }

@@ -75,7 +75,6 @@ void show_opening_frame(ShowState &show) {
 
 ShowOutcome play_scenes(const Stage &stage, DATAFILE *pack, int first, int last,
                         SceneHook before_scene) {
-    restart_show_rand();
     ShowState show(stage, pack);
     try {
         show_opening_frame(show);

@@ -69,6 +69,9 @@ struct ShowState {
     // Grows by one glyph width per scroller step and never goes back.
     std::int32_t scroll_offset = 0;
 
+    // The pseudo-random generator's state (see show_rand): every show starts the same sequence.
+    std::uint64_t rand_state = 1;
+
     // Handed from scene to scene.
     int background = 0;         // light balls: read in scene 3, used again in scene 12
     std::int32_t frame_no = 0;  // star flight to dot clouds
@@ -119,8 +122,7 @@ inline void finish_frame_then_wait(ShowState &show) {
     finish_frame_then_wait(show, [] {});
 }
 
-// The show's pseudo-random generator, 0 to 0x7FFFFFFF: the same sequence on every run of the
-// show. Never negative, so show_rand() % n is the non-negative remainder.
-std::int32_t show_rand();
-// Back to the state before the first call, so that each show played draws the same sequence.
-void restart_show_rand();
+// The show's pseudo-random generator, 0 to 0x7FFFFFFF: one sequence shared by the star fields and
+// the particles, the same on every run of the show. Never negative, so show_rand(show) % n is the
+// non-negative remainder.
+std::int32_t show_rand(ShowState &show);

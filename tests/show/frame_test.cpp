@@ -155,14 +155,15 @@ TEST_F(ShowSetUp, ScrollerStartsAtColumn600AndReachesColumn0After50Steps) {
 }
 
 // Reference values of the generator from state 1 (state = state * 6364136223846793005 + 1,
-// bits 21 to 51), computed outside the show.
-TEST(ShowRand, GivesTheSameSequenceFromTheStartOfEveryShow) {
+// bits 21 to 51), computed outside the show. Each show's state starts the sequence afresh, whatever
+// an earlier show drew.
+TEST_F(ShowSetUp, EveryShowStateDrawsTheSameRandomSequence) {
     const std::int32_t expected[] = {262236772,  208042609,  800207362,  428428949, 47718728,
                                      1793958355, 1543227091, 1255063701, 1245922717};
     for (int run = 0; run < 2; ++run) {
-        restart_show_rand();
+        ShowState show(silent_stage(), pack.get());
         for (std::int32_t value : expected)
-            EXPECT_EQ(show_rand(), value) << "run " << run;
+            EXPECT_EQ(show_rand(show), value) << "run " << run;
     }
 }
 

@@ -3,6 +3,8 @@
 // (`Stage`) through which one show runs on a real screen, on a virtual clock or in a page.
 #pragma once
 
+#include "geometry/screen.h"
+
 #include <allegro.h>
 #include <xmp.h>
 
@@ -43,9 +45,9 @@ inline constexpr std::array<PackPicture, kPackPictureCount> kPackPictures = {{
     {"bitmap", 28, 10},
     {"boll", 196, 196},
     {"dvarn", 50, 10},
-    {"frame", 640, 480},
+    {"frame", kScreenWidth, kScreenHeight},
     {"lit", 636, 16},
-    {"logo1", 640, 480},
+    {"logo1", kScreenWidth, kScreenHeight},
     {"star", 8, 8},
     {"vb", 15, 15},
     {"zblo", 24, 24},
@@ -162,8 +164,9 @@ int show_startup();
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.
 Module *show_module();
-// The whole multiple of 640x480 the window is opened at: SHOW_SCALE from the environment (1 to
-// 3), or the largest that fits a desktop of `desktop_w` x `desktop_h` (0 when unknown).
+// The whole multiple of the screen's 640x480 the window is opened at: SHOW_SCALE from the
+// environment (1 to 3), or the largest that fits a desktop of `desktop_w` x `desktop_h` (0 when
+// unknown).
 int window_scale(const char *setting, int desktop_w, int desktop_h);
 
 // After the last scene: music and screen off, pack released, then the two key waits around the

@@ -39,15 +39,16 @@ void draw_light_balls(ShowState &show, const LightBalls &balls) {
 // Balls 1 to 4 swing about the centre of the screen; ball 0 stays.
 void move_light_balls(LightBalls &balls) {
     for (std::size_t i = 1; i < balls.size(); ++i) {
-        pull_toward(balls[i].x, balls[i].vx, 320.0f);
-        pull_toward(balls[i].y, balls[i].vy, 240.0f);
+        pull_toward(balls[i].x, balls[i].vx, kScreenCentreX);
+        pull_toward(balls[i].y, balls[i].vy, kScreenCentreY);
     }
 }
 
 // effect_buffer ends up holding the background with the bright areas inverted.
 void invert_bright_light(ShowState &show) {
-    stretch_invert_above(show.frame_buffer, show.effect_buffer, 0, 0, 639, 479, kLightThreshold);
-    blit(show.frame_buffer, show.effect_buffer, 0, 0, 0, 0, 640, 480);
+    stretch_invert_above(show.frame_buffer, show.effect_buffer, 0, 0, kScreenWidth - 1,
+                         kScreenHeight - 1, kLightThreshold);
+    blit(show.frame_buffer, show.effect_buffer, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 // Only the first frame adds its blobs onto a picture that is not black: the set-up's.

@@ -10,7 +10,7 @@ constexpr int kStillFrames = 200;
 
 void play_logo_still(ShowState &show) {
     for (int frame = 0; frame < kStillFrames; ++frame) {
-        blit(show.pictures[kPackLogo1], show.frame_buffer, 0, 0, 0, 0, 640, 480);
+        blit(show.pictures[kPackLogo1], show.frame_buffer, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
         finish_frame(show);
     }
 }
@@ -34,7 +34,7 @@ void play_logo_still_opening(ShowState &show) {
 void play_logo_zoom_in(ShowState &show) {
     std::int32_t frame_count = 0;
     std::int32_t turn = 0;
-    Zoom zoom = {640.0f, 480.0f};
+    Zoom zoom = {kScreenWidth, kScreenHeight};
     while (frame_count < 70000) {
         if (frame_count % 2 != 0) frame_count -= 1;
         draw_zoomed(show, show.pictures[kPackLogo1], zoom);
@@ -52,8 +52,8 @@ void play_logo_zoom_in(ShowState &show) {
 void play_logo_zoom_out(ShowState &show) {
     draw_text(show.pictures[kPackLogo1], show.pictures[kPackLit], kGlyphWidth, kGlyphHeight,
               web_address, sizeof web_address, 194, 100);
-    Zoom zoom = {64000.0f, 48000.0f};
-    while (zoom.h > 480.0f) {
+    Zoom zoom = {100.0f * kScreenWidth, 100.0f * kScreenHeight};
+    while (zoom.h > kScreenHeight) {
         draw_zoomed(show, show.pictures[kPackLogo1], zoom);
         finish_frame(show);
         zoom_out(zoom);

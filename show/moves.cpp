@@ -34,7 +34,8 @@ void zoom_out(Zoom &zoom) {
 void draw_zoomed(ShowState &show, BITMAP *picture, Zoom zoom) {
     const int w = static_cast<int>(zoom.w);
     const int h = static_cast<int>(zoom.h);
-    stretch_blit(picture, show.frame_buffer, 0, 0, 639, 479, 320 - w / 2, 240 - h / 2, w, h);
+    stretch_blit(picture, show.frame_buffer, 0, 0, kScreenWidth - 1, kScreenHeight - 1,
+                 kScreenCentreX - w / 2, kScreenCentreY - h / 2, w, h);
 }
 
 void pull_toward(float &position, float &velocity, float centre) {

@@ -20,7 +20,7 @@ constexpr Scene kScenes[kSceneCount] = {
 
 void draw_scroller(ShowState &show, ScrollerStep step) {
     draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, scroll_text,
-              sizeof scroll_text, 600 - show.scroll_offset, 410);
+              sizeof scroll_text, kScrollerStartX - show.scroll_offset, kScrollerTop);
     if (step == ScrollerStep::move) show.scroll_offset += kGlyphWidth;
 }
 
@@ -40,11 +40,11 @@ void present_frame(ShowState &show) {
     const Stage &stage = show.stage;
     // A screen bigger than the frame is a whole multiple of it: stretch_blit then copies each
     // pixel to a block of the same colour.
-    if (stage.screen->w == 640 && stage.screen->h == 480)
-        blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, 640, 480);
+    if (stage.screen->w == kScreenWidth && stage.screen->h == kScreenHeight)
+        blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
     else
-        stretch_blit(show.frame_buffer, stage.screen, 0, 0, 640, 480, 0, 0, stage.screen->w,
-                     stage.screen->h);
+        stretch_blit(show.frame_buffer, stage.screen, 0, 0, kScreenWidth, kScreenHeight, 0, 0,
+                     stage.screen->w, stage.screen->h);
     if (stage.presented) stage.presented(stage.user, stage.screen);
     if (stage.escape_pressed(stage.user)) throw ShowEscaped{};
 }

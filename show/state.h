@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
+#include "geometry/screen.h"
 #include "show/show.h"
 
 #include <allegro.h>
@@ -27,8 +28,6 @@ class OwnedBitmap {
 
 inline constexpr int kCloudSize = 100;
 inline constexpr int kParticleCount = 20;
-inline constexpr int kGlyphWidth = 12;
-inline constexpr int kGlyphHeight = 16;
 
 using Cloud = std::array<CloudPoint, kCloudSize>;
 
@@ -51,8 +50,8 @@ struct ShowState {
     Mesh particles_low, particles_high, floor;
     Mesh disc, disc_rest, ball, ball_rest;
 
-    OwnedBitmap frame_buffer{640, 480};
-    OwnedBitmap effect_buffer{640, 480};
+    OwnedBitmap frame_buffer{kScreenWidth, kScreenHeight};
+    OwnedBitmap effect_buffer{kScreenWidth, kScreenHeight};
     OwnedBitmap light_map{196, 196};
     OwnedBitmap text_page{255, 255};
     OwnedBitmap disc_texture{255, 255};

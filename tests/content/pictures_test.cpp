@@ -1,5 +1,6 @@
 // The pack pictures as the show sees them: loaded from assets/ into 16-bit 5-6-5 bitmaps.
 #include "platform/platform.h"
+#include "tests/support/bitmap.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@ namespace {
 
 constexpr int mask = 0xF81F;
 
-struct BitmapDeleter {
-    void operator()(BITMAP *b) const { destroy_bitmap(b); }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
-
-int pixel(const BITMAP *b, int x, int y) {
-    return reinterpret_cast<const std::uint16_t *>(b->line[y])[x];
-}
 int red8(int c) {
     return ((c >> 11) & 31) << 3;
 }

@@ -1,6 +1,7 @@
 // The show's state after set-up, the opening frame, the scroller and the generator.
 #include "headless.h"
 #include "show/texts.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <string_view>
 
 namespace {
-
-std::uint16_t pixel(BITMAP *bitmap, int x, int y) {
-    return reinterpret_cast<const std::uint16_t *>(bitmap->line[y])[x];
-}
 
 // The font's characters in glyph order; any other byte has no glyph.
 constexpr std::string_view kGlyphOrder = "abcdefghijklmnopqrstuvwxyz0123456789().;,':!?+-*/=|$_";

@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     const PackCheck check = check_appended_pack(rest, data[0] & 2);
     if (!check.found || !check.fault.empty()) return 0;
-    const size_t length = size_t(rest[rest.size() - 4]) << 24 | size_t(rest[rest.size() - 3]) << 16 |
-                          size_t(rest[rest.size() - 2]) << 8 | size_t(rest[rest.size() - 1]);
+    const size_t length = size_t(rest[rest.size() - 4]) << 24 |
+                          size_t(rest[rest.size() - 3]) << 16 | size_t(rest[rest.size() - 2]) << 8 |
+                          size_t(rest[rest.size() - 1]);
     expect_library_unpacks(rest.last(length), check.datafile);
     load_with_library(check.datafile);
     return 0;

@@ -219,6 +219,7 @@ void end_progress(ProgressBar &bar);
 DATAFILE *load_capture_pack(std::string &error);
 
 // Runs a capture as the command line asked, with the pack `load_pack` gives (it is called once
-// the outputs are known to be writable); the process's exit status.
+// the outputs are known to be writable); the process's exit status, 2 when the pack is missing or
+// damaged.
 using PackLoader = DATAFILE *(*)(std::string &error);
 int run_capture(const CaptureOptions &options, PackLoader load_pack = load_capture_pack);

@@ -1,4 +1,5 @@
 #include "capture/capture.h"
+#include "geometry/screen.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -114,8 +115,9 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     std::string error;
     std::unique_ptr<DATAFILE, PackDeleter> pack(load_pack(error));
     if (!pack) {
+        // The status the show ends with when its pack is missing or damaged.
         say_error(error);
-        return 1;
+        return 2;
     }
     std::optional<TuneTrack> tune;
     if (video) {
@@ -124,7 +126,8 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
         if (!tune || !tune->ok()) say_error("the pack holds no playable tune: the video is silent");
     }
 
-    std::unique_ptr<BITMAP, BitmapDeleter> screen(create_bitmap_ex(16, 640, 480));
+    std::unique_ptr<BITMAP, BitmapDeleter> screen(
+        create_bitmap_ex(16, kScreenWidth, kScreenHeight));
     clear_to_color(screen.get(), 0);
     std::optional<ContactSheet> sheet;
     if (!options.sheet_path.empty()) sheet.emplace(options.first_scene, options.last_scene);

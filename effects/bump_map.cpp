@@ -35,13 +35,13 @@ void bump_map(BITMAP *destination, BITMAP *height_map, BITMAP *light_map, int li
         const int16_t *above = signed_row(height_map, y - 1);
         const int16_t *level = signed_row(height_map, y);
         const int16_t *below = signed_row(height_map, y + 1);
-        uint16_t *out = row(destination, y);
+        uint16_t *out = row_pixels(destination, y);
         for (int x = 1; x < w - 1; ++x) {
             const int gx = level[x + 1] - level[x - 1];
             const int gy = above[x] - below[x];
             const int64_t u = light_index(gx + origin_u - x, light_w);
             const int64_t v = light_index(gy + origin_v - y, light_h);
-            out[x] = row(light_map, static_cast<int>(v))[u];
+            out[x] = row_pixels(light_map, static_cast<int>(v))[u];
         }
     }
 }

@@ -2,16 +2,11 @@
 // The filters work through the bitmaps' row pointers and ignore the clip rectangle.
 #pragma once
 
+#include "geometry/screen.h"
+
 #include <allegro.h>
 
 #include <cstdint>
-
-// The horizontal scroller's band: glyph rows 410-425 plus one, and the columns that the
-// frame overlay leaves open (98-538) with one to spare on each side.
-inline constexpr int scroller_band_top = 410;
-inline constexpr int scroller_band_bottom = 426;
-inline constexpr int scroller_band_left = 97;
-inline constexpr int scroller_band_right = 539;
 
 // Draws `length` bytes of `text` with the glyph strip `font` (cells of w x h side by side),
 // first cell's top-left at (x, y). Lower-case letters, digits and ().;,':!?+-*/=|$_ have
@@ -31,6 +26,7 @@ void keep_blue(BITMAP *bitmap);
 // at all when the light map is empty.
 void bump_map(BITMAP *destination, BITMAP *height_map, BITMAP *light_map, int light_x, int light_y);
 
-// Darkens every channel by its step, stopping at 0, and clears the scroller band to black.
+// Darkens every channel by its step, stopping at 0, and clears the scroller band
+// (kScrollerBand*) to black.
 // Column 0 is never touched. Negative steps count as 0.
 void fade_frame(BITMAP *bitmap, int red_step, int green_step, int blue_step);

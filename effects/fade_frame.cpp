@@ -23,30 +23,30 @@ PixelVector field_step(int step, int channel_max, int shift) {
 
 // A zero pixel stays zero here without a test of its own.
 PixelVector fade_pixels(PixelVector p, FieldSteps s) {
-    return subtract_saturated(p & red_field, s.red) | subtract_saturated(p & green_field, s.green) |
-           subtract_saturated(p & blue_field, s.blue);
+    return subtract_saturated(p & kRedField, s.red) | subtract_saturated(p & kGreenField, s.green) |
+           subtract_saturated(p & kBlueField, s.blue);
 }
 
 bool in_scroller_band(int y) {
-    return y >= scroller_band_top && y <= scroller_band_bottom;
+    return y >= kScrollerBandTop && y <= kScrollerBandBottom;
 }
 
 } // namespace
 
 void fade_frame(BITMAP *bitmap, int red_step, int green_step, int blue_step) {
-    const FieldSteps steps{field_step(red_step, 31, red_shift),
-                           field_step(green_step, 63, green_shift), field_step(blue_step, 31, 0)};
+    const FieldSteps steps{field_step(red_step, 31, kRedShift),
+                           field_step(green_step, 63, kGreenShift), field_step(blue_step, 31, 0)};
     const int w = bitmap->w;
     for (int y = 0; y < bitmap->h; ++y) {
-        uint16_t *pixels = row(bitmap, y);
+        uint16_t *pixels = row_pixels(bitmap, y);
         if (!in_scroller_band(y)) {
             for_each_pixel(pixels + 1, w - 1,
                            [steps](PixelVector p) { return fade_pixels(p, steps); });
             continue;
         }
         // The band is cleared, not darkened, and the pixels beside it keep their value.
-        const int left = std::min(scroller_band_left, w);
-        const int right = std::min(scroller_band_right + 1, w);
+        const int left = std::min(kScrollerBandLeft, w);
+        const int right = std::min(kScrollerBandRight + 1, w);
         std::fill(pixels + left, pixels + std::max(left, right), uint16_t{0});
     }
 }

@@ -5,5 +5,6 @@ using namespace effects_detail;
 
 void keep_blue(BITMAP *bitmap) {
     for (int y = 0; y < bitmap->h; ++y)
-        for_each_pixel(row(bitmap, y), bitmap->w, [](PixelVector p) { return p & blue_field; });
+        for_each_pixel(row_pixels(bitmap, y), bitmap->w,
+                       [](PixelVector p) { return p & kBlueField; });
 }

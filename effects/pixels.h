@@ -1,5 +1,8 @@
-// Row access and 5-6-5 channel fields shared by the filters (private to effects/).
+// Pixel vectors shared by the filters (private to effects/); the 5-6-5 fields and the row
+// access are the ones every folder uses.
 #pragma once
+
+#include "geometry/pixels.h"
 
 #include <allegro.h>
 
@@ -8,16 +11,6 @@
 #include <cstring>
 
 namespace effects_detail {
-
-inline constexpr uint16_t red_field = 0xF800;
-inline constexpr uint16_t green_field = 0x07E0;
-inline constexpr uint16_t blue_field = 0x001F;
-inline constexpr int red_shift = 11;
-inline constexpr int green_shift = 5;
-
-inline uint16_t *row(BITMAP *bitmap, int y) {
-    return reinterpret_cast<uint16_t *>(bitmap->line[y]);
-}
 
 // Eight pixels as one generic vector value: GCC and Clang turn its operations into whatever
 // vector instructions the target has (SSE2 on plain x86-64), with no flags. 16 bytes is the

@@ -1,3 +1,4 @@
+#include "platform/pack_check.h"
 #include "platform/platform.h"
 
 #include <unistd.h>
@@ -6,39 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
 namespace {
-
-uint32_t big_endian(const unsigned char *bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-           uint32_t(bytes[3]);
-}
-
-// The library's datafile loader trusts the appended chunk: data cut short under an intact trailer
-// (a copy or download that stopped early) makes it read past what is there. The chunk's header
-// says how many bytes it stores, and they must be exactly the ones before the trailer.
-bool appended_pack_is_whole() {
-    // The file the library's "#" reads, wherever the platform keeps it (a page has no /proc).
-    char name[1024];
-    get_executable_name(name, sizeof name);
-    std::FILE *self = std::fopen(name, "rb");
-    if (!self) return false;
-    unsigned char trailer[8] = {}, header[8] = {};
-    bool whole = false;
-    if (std::fseek(self, 0, SEEK_END) == 0) {
-        const long size = std::ftell(self);
-        if (size >= 16 && std::fseek(self, size - 8, SEEK_SET) == 0 &&
-            std::fread(trailer, 1, 8, self) == 8 && std::memcmp(trailer, "slh+", 4) == 0) {
-            const long length = static_cast<long>(big_endian(trailer + 4));
-            if (length >= 16 && length <= size && std::fseek(self, size - length, SEEK_SET) == 0 &&
-                std::fread(header, 1, 8, self) == 8)
-                whole = static_cast<long>(big_endian(header)) == length - 16;
-        }
-    }
-    std::fclose(self);
-    return whole;
-}
 
 void name_this_executable(char *output, int size) {
     const ssize_t n = readlink("/proc/self/exe", output, static_cast<size_t>(size) - 1);
@@ -82,8 +53,27 @@ std::string check_pack_pictures(const DATAFILE *p) {
     return "";
 }
 
-DATAFILE *load_appended_pack() {
-    return appended_pack_is_whole() ? load_datafile("#") : nullptr;
+// The library's datafile loader trusts every length in the pack and frees memory twice when an
+// object fails to load, so it only reads a pack that our own reading has walked end to end.
+DATAFILE *load_appended_pack(std::string &damage) {
+    damage.clear();
+    std::vector<unsigned char> self;
+    // The file the library's "#" reads, wherever the platform keeps it (a page has no /proc).
+    char name[1024];
+    get_executable_name(name, sizeof name);
+    if (std::FILE *file = std::fopen(name, "rb")) {
+        unsigned char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            self.insert(self.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    const PackCheck check = check_appended_pack(self);
+    if (!check.found) return nullptr;
+    if (!check.fault.empty()) {
+        damage = check.fault;
+        return nullptr;
+    }
+    return load_datafile("#");
 }
 
 DATAFILE *load_own_pack(const char *program, std::string &error) {
@@ -97,9 +87,11 @@ DATAFILE *load_own_pack(const char *program, std::string &error) {
     use_show_pixel_layout();
     // Registers the module type, without which the tune would load as raw bytes.
     install_mod(32);
-    DATAFILE *pack = load_appended_pack();
+    std::string damage;
+    DATAFILE *pack = load_appended_pack(damage);
     if (!pack) {
-        error = std::string("the resource pack appended to ") + program + " is missing or damaged";
+        error = std::string("the resource pack appended to ") + program + " is " +
+                (damage.empty() ? "missing or damaged" : "damaged: " + damage);
         return nullptr;
     }
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {

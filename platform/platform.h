@@ -3,6 +3,8 @@
 // (`Stage`) through which one show runs on a real screen, on a virtual clock or in a page.
 #pragma once
 
+#include "geometry/screen.h"
+
 #include <allegro.h>
 #include <xmp.h>
 
@@ -43,9 +45,9 @@ inline constexpr std::array<PackPicture, kPackPictureCount> kPackPictures = {{
     {"bitmap", 28, 10},
     {"boll", 196, 196},
     {"dvarn", 50, 10},
-    {"frame", 640, 480},
+    {"frame", kScreenWidth, kScreenHeight},
     {"lit", 636, 16},
-    {"logo1", 640, 480},
+    {"logo1", kScreenWidth, kScreenHeight},
     {"star", 8, 8},
     {"vb", 15, 15},
     {"zblo", 24, 24},
@@ -54,12 +56,23 @@ inline constexpr std::array<PackPicture, kPackPictureCount> kPackPictures = {{
     {"zrod", 24, 24},
 }};
 inline constexpr std::string_view kPackModuleName = "zz";
+// The enum and the table are two spellings of one order: a picture moved in one and not the other
+// stops the build here.
+static_assert(
+    kPackPictures[kPackBitmap].name == "bitmap" && kPackPictures[kPackBoll].name == "boll" &&
+    kPackPictures[kPackDvarn].name == "dvarn" && kPackPictures[kPackFrame].name == "frame" &&
+    kPackPictures[kPackLit].name == "lit" && kPackPictures[kPackLogo1].name == "logo1" &&
+    kPackPictures[kPackStar].name == "star" && kPackPictures[kPackVb].name == "vb" &&
+    kPackPictures[kPackZblo].name == "zblo" && kPackPictures[kPackZgron].name == "zgron" &&
+    kPackPictures[kPackZplatta].name == "zplatta" && kPackPictures[kPackZrod].name == "zrod");
 
 // The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
 // current while the pack loads, so this comes first.
 void use_show_pixel_layout();
-// The pack appended to this executable, once its chunk is known to be whole; nullptr otherwise.
-DATAFILE *load_appended_pack();
+// The pack appended to this executable, loaded by the library once our own reading found nothing
+// wrong with it. nullptr otherwise, with `damage` naming what is wrong, or "" when there is no
+// pack at all (no trailer, or a chunk that does not fill the bytes before it).
+DATAFILE *load_appended_pack(std::string &damage);
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
 // A picture of a loaded pack.
@@ -153,8 +166,9 @@ int show_startup();
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.
 Module *show_module();
-// The whole multiple of 640x480 the window is opened at: SHOW_SCALE from the environment (1 to
-// 3), or the largest that fits a desktop of `desktop_w` x `desktop_h` (0 when unknown).
+// The whole multiple of the screen's 640x480 the window is opened at: SHOW_SCALE from the
+// environment (1 to 3), or the largest that fits a desktop of `desktop_w` x `desktop_h` (0 when
+// unknown).
 int window_scale(const char *setting, int desktop_w, int desktop_h);
 
 // After the last scene: music and screen off, pack released, then the two key waits around the

@@ -77,10 +77,13 @@ int show_startup() {
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
     if (install_mod(32) < 0) say(kMessageNoPlayer);
-    pack = load_appended_pack();
+    std::string damage;
+    pack = load_appended_pack(damage);
     if (!pack_module(pack)) say(kMessageNoModule);
     if (!pack) {
-        fail("the resource pack appended to the executable is missing or damaged");
+        const std::string what = "the resource pack appended to the executable is " +
+                                 (damage.empty() ? "missing or damaged" : "damaged: " + damage);
+        fail(what.c_str());
         return 2;
     }
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {
@@ -92,7 +95,7 @@ int show_startup() {
     int desktop_w = 0, desktop_h = 0;
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
     const int scale = window_scale(std::getenv("SHOW_SCALE"), desktop_w, desktop_h);
-    const int w = 640 * scale, h = 480 * scale;
+    const int w = kScreenWidth * scale, h = kScreenHeight * scale;
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, w, h, w, h) != 0) {
         std::string why = "cannot open a " + std::to_string(w) + "x" + std::to_string(h) +
                           " window in 16-bit colour: " + allegro_error;
@@ -106,7 +109,7 @@ int window_scale(const char *setting, int desktop_w, int desktop_h) {
     if (setting && setting[0] >= '1' && setting[0] <= '3' && setting[1] == '\0')
         return setting[0] - '0';
     int scale = 1;
-    while (640 * (scale + 1) <= desktop_w && 480 * (scale + 1) <= desktop_h)
+    while (kScreenWidth * (scale + 1) <= desktop_w && kScreenHeight * (scale + 1) <= desktop_h)
         ++scale;
     return scale;
 }
@@ -117,7 +120,7 @@ Module *show_module() {
 
 void show_shutdown(int disc_quads, int disc_sprites) {
     set_volume(0, 0);
-    set_gfx_mode(GFX_TEXT, 640, 480, 640, 480);
+    set_gfx_mode(GFX_TEXT, kScreenWidth, kScreenHeight, kScreenWidth, kScreenHeight);
     remove_mod();
     remove_sound();
     unload_datafile(pack);

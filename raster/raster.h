@@ -9,21 +9,13 @@
 #pragma once
 
 #include "geometry/geometry.h"
+#include "geometry/pixels.h"
+#include "geometry/screen.h"
 
 #include <allegro.h>
 
 #include <array>
 #include <cstdint>
-
-// Screen layout shared by the rasterizer, the renderer and the scenes.
-inline constexpr int kScreenWidth = 640;
-inline constexpr int kScreenHeight = 480;
-inline constexpr int kScreenCentreX = 320;
-inline constexpr int kScreenCentreY = 240;
-inline constexpr int kFocalLength = 512; // also the viewer's distance in front of z = 0
-inline constexpr int kFocalShift = 9;    // kFocalLength == 1 << kFocalShift
-inline constexpr int kMaskColour = 0xF81F;
-static_assert(kFocalLength == 1 << kFocalShift);
 
 // ---- Projection --------------------------------------------------------
 

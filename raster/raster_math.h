@@ -1,22 +1,14 @@
-// Private arithmetic of the rasterizer: 32-bit wrap-around, 16.16 steps,
-// 5-6-5 channels and row access. Not part of the public interface.
+// Private arithmetic of the rasterizer: 16.16 steps, mask selection and
+// clipping, beside the shared 32-bit wrap-around. Not part of the public
+// interface.
 #pragma once
 
+#include "geometry/wrap32.h"
 #include "raster/raster.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-
-// The projection's products and sums wrap at 32 bits, as on the machine the
-// show was designed for. Signed overflow is undefined in C++, so the wrap is
-// done in uint32_t and converted back (two's complement, defined in C++20).
-inline int32_t wrap32(int64_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-inline int32_t wrap_shl(int32_t value, int shift) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) << shift);
-}
 
 // 16.16 values are held in 64 bits inside the rasterizer: screen coordinates
 // near depth -512 differ by far more than the 32767 that a 32-bit
@@ -36,20 +28,6 @@ inline int64_t fix_step(int64_t difference, int64_t count) {
     return difference * kFixOne / count;
 }
 
-// 5-6-5 channels.
-inline int32_t red_of(int32_t c) {
-    return (c & 0xF800) >> 11;
-}
-inline int32_t green_of(int32_t c) {
-    return (c & 0x07E0) >> 5;
-}
-inline int32_t blue_of(int32_t c) {
-    return c & 0x001F;
-}
-inline uint16_t pack565(int32_t red, int32_t green, int32_t blue) {
-    return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
-}
-
 // `value` where `texel` is not the mask colour, `under` where it is.
 // Written without a branch: mask texels come in no order a predictor
 // could learn, and a mispredicted branch costs more than the select.
@@ -61,10 +39,6 @@ inline uint16_t unless_mask(uint16_t texel, uint16_t value, uint16_t under) {
 // The texel, or the pixel under it where the texel is the mask colour.
 inline uint16_t over_mask(uint16_t texel, uint16_t under) {
     return unless_mask(texel, texel, under);
-}
-
-inline uint16_t *row_pixels(BITMAP *bitmap, int32_t row) {
-    return reinterpret_cast<uint16_t *>(bitmap->line[row]);
 }
 
 // The rasterizer clips to the fixed screen; a smaller target is clipped to

@@ -57,13 +57,14 @@ uint16_t add_saturating(uint16_t d, uint16_t s) {
 // Channels 21 bits apart in 64 bits: a channel times a weight of at most
 // 4096 stays below 2^18, so one multiply weighs all three exactly.
 uint64_t spread_channels(uint16_t c) {
-    return (c & 0x001Fu) | uint64_t{c & 0x07E0u} << 16 | uint64_t{c & 0xF800u} << 31;
+    const uint64_t wide = c;
+    return (wide & kBlueField) | (wide & kGreenField) << 16 | (wide & kRedField) << 31;
 }
 
 uint16_t blend(uint16_t d, uint16_t s, uint32_t keep, uint32_t a) {
     const uint64_t sum = spread_channels(d) * keep + spread_channels(s) * a;
-    return static_cast<uint16_t>(((sum >> 12) & 0x001F) | ((sum >> 28) & 0x07E0) |
-                                 ((sum >> 43) & 0xF800));
+    return static_cast<uint16_t>(((sum >> 12) & kBlueField) | ((sum >> 28) & kGreenField) |
+                                 ((sum >> 43) & kRedField));
 }
 
 // Source pixels of eight neighbouring columns, as one vector. Built from
@@ -110,8 +111,9 @@ void for_each_sprite_pixel(BITMAP *destination, BITMAP *source, int32_t x, int32
 struct ChannelLanes {
     PixelLanes red, green, blue;
 
-    explicit ChannelLanes(PixelLanes c) : red(c >> 11), green((c >> 5) & 0x3F), blue(c & 0x1F) {}
-    PixelLanes pack() const { return red << 11 | green << 5 | blue; }
+    explicit ChannelLanes(PixelLanes c)
+        : red(c >> kRedShift), green((c & kGreenField) >> kGreenShift), blue(c & kBlueField) {}
+    PixelLanes pack() const { return red << kRedShift | green << kGreenShift | blue; }
 };
 
 PixelLanes min_lanes(PixelLanes a, uint16_t most) {

@@ -61,7 +61,7 @@ void draw_span_gouraud(BITMAP *target, int32_t x1, int32_t x2, int32_t row, int3
     // within the channel range.
     SplitLanes r8(red, dr), g8(green, dg), b8(blue, db);
     for (; remaining >= kLanes; remaining -= kLanes, pixels += kLanes) {
-        store_lanes(pixels, r8.whole << 11 | g8.whole << 5 | b8.whole);
+        store_lanes(pixels, r8.whole << kRedShift | g8.whole << kGreenShift | b8.whole);
         r8.advance();
         g8.advance();
         b8.advance();

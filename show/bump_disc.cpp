@@ -2,6 +2,7 @@
 // translucent ball swinging in front of or behind it; panel and ball tumble in and out.
 #include "effects/effects.h"
 #include "render/render.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 #include "show/texts.h"
 
@@ -11,8 +12,6 @@ constexpr int kFrames = 1040;
 constexpr int kFlyInEnd = 200;     // frames 1 to 199 fly in
 constexpr int kFlyOutStart = 1000; // frames 1001 to 1040 fly out
 constexpr std::uint32_t kDrawnBlockText = 1000;
-constexpr double kPull = 0.1;
-
 struct SwingingBall {
     float x = -100.0f, y = -70.0f; // the sprite's resting x and y
     float vx = 0.0f, vy = 0.0f;
@@ -35,7 +34,7 @@ void build_panel_and_ball(ShowState &show) {
     show.quad_template.mode = PolygonMode::wire;
     mesh_add_quad(show.disc, show.quad_template);
     MeshSprite &ball = show.sprite_template;
-    ball.picture = show.zblo;
+    ball.picture = show.pictures[kPackZblo];
     ball.opacity = 128;
     ball.point.x = -100, ball.point.y = -70, ball.point.z = -60;
     ball.mode = SpriteMode::blended;
@@ -44,20 +43,12 @@ void build_panel_and_ball(ShowState &show) {
     mesh_copy(show.disc_rest, show.disc);
 }
 
-void pull_axis(float &position, float &velocity) {
-    if (position > 0)
-        velocity = static_cast<float>(velocity - kPull);
-    else if (position < 0)
-        velocity = static_cast<float>(velocity + kPull);
-    position += velocity;
-}
-
 // The text rises one row per frame; the light spot follows the ball, 100 right and down.
 void light_text_page(ShowState &show, std::int32_t frame_no, int light_x, int light_y) {
     clear_to_color(show.text_page, 0);
     clear_to_color(show.disc_texture, 0);
-    draw_text(show.text_page, show.lit, kGlyphWidth, kGlyphHeight, block_text, kDrawnBlockText, 10,
-              255 - frame_no);
+    draw_text(show.text_page, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, block_text,
+              kDrawnBlockText, 10, 255 - frame_no);
     keep_blue(show.text_page);
     bump_map(show.disc_texture, show.text_page, show.light_map, light_x + 100, light_y + 100);
 }
@@ -83,15 +74,15 @@ void draw_panel_and_ball(ShowState &show) {
 // Leaves the disc mesh with its two resting quads: the counts the shutdown prints.
 void play_bump_disc(ShowState &show) {
     build_panel_and_ball(show);
-    draw_sprite(show.light_map, show.boll, 0, 0);
+    draw_sprite(show.light_map, show.pictures[kPackBoll], 0, 0);
     keep_blue(show.light_map);
     SwingingBall swing;
     std::int32_t frame_no = 0;
     while (frame_no < kFrames) {
         mesh_copy(show.disc, show.disc_rest);
         mesh_copy(show.ball, show.ball_rest);
-        pull_axis(swing.x, swing.vx);
-        pull_axis(swing.y, swing.vy);
+        pull_toward(swing.x, swing.vx, 0.0f); // about the panel's centre
+        pull_toward(swing.y, swing.vy, 0.0f);
         const int x = static_cast<int>(swing.x);
         const int y = static_cast<int>(swing.y);
         show.ball.sprites[0].point.x = x;
@@ -107,10 +98,7 @@ void play_bump_disc(ShowState &show) {
             tumble(show, 4 * t, 10 * t, 4 * t, 5 * t);
         }
         draw_panel_and_ball(show);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
+        finish_frame(show);
         clear_to_color(show.frame_buffer, 0);
     }
 }

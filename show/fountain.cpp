@@ -14,11 +14,12 @@ constexpr int kLifetimeFrames = 250;
 
 // Four draws in this order: the three speeds, then the colour.
 void spawn_particle(ShowState &show, Particle &particle) {
-    particle.vx = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
-    particle.vy = static_cast<float>((show_rand() % 100) / -30.0 - 1.0);
-    particle.vz = static_cast<float>((show_rand() % 100) / 100.0 - 0.5);
-    BITMAP *const pictures[3] = {show.zrod, show.zgron, show.zblo};
-    particle.picture = pictures[show_rand() % 3];
+    particle.vx = static_cast<float>((show_rand(show) % 100) / 100.0 - 0.5);
+    particle.vy = static_cast<float>((show_rand(show) % 100) / -30.0 - 1.0);
+    particle.vz = static_cast<float>((show_rand(show) % 100) / 100.0 - 0.5);
+    BITMAP *const pictures[3] = {show.pictures[kPackZrod], show.pictures[kPackZgron],
+                                 show.pictures[kPackZblo]};
+    particle.picture = pictures[show_rand(show) % 3];
     particle.x = 0.0f;
     particle.y = 100.0f;
     particle.z = 0.0f;
@@ -62,11 +63,8 @@ void fountain_finish(ShowState &show, std::int32_t near, std::int32_t &frame_no)
     render_mesh(show.frame_buffer, show.particles_low, near, 10000);
     render_mesh(show.frame_buffer, show.floor, near, 10000);
     render_mesh(show.frame_buffer, show.particles_high, near, 1000);
-    wait_for_frame(show, kFastFrameLimit);
-    draw_scroller(show);
-    if (frame_no % 2 != 0) show.scroll_offset -= kGlyphWidth;
-    draw_frame_overlay(show);
-    present_frame(show);
+    wait_then_finish_frame(show, kFastFrameLimit,
+                           frame_no % 2 == 0 ? ScrollerStep::move : ScrollerStep::hold);
     clear_to_color(show.frame_buffer, 0);
     frame_no += 1;
     if (frame_no % kLifetimeFrames == 0) spawn_fountain(show);
@@ -93,7 +91,7 @@ void place_in_motion(ShowState &show, std::int32_t frame_no) {
 
 // The first frame is drawn over the faded last picture of the dot clouds.
 void play_fountain_approach(ShowState &show) {
-    use_disc_preset(show.quad_template, show.zplatta);
+    use_disc_preset(show.quad_template, show.pictures[kPackZplatta]);
     spawn_fountain(show);
     std::int32_t frame_no = 0;
     while (frame_no < 500) {
@@ -116,7 +114,7 @@ void play_fountain_motion(ShowState &show) {
 
 // Counted from 1, so that the sideways drift 500 / frame_no never divides by zero.
 void play_fountain_receding(ShowState &show) {
-    use_disc_preset(show.quad_template, show.zplatta);
+    use_disc_preset(show.quad_template, show.pictures[kPackZplatta]);
     spawn_fountain(show);
     std::int32_t frame_no = 1;
     while (frame_no < 500) {

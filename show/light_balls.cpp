@@ -1,6 +1,7 @@
 // Five light blobs attract each other to the centre and melt together where their light adds
 // up; the picture grows from a few pixels to far beyond the screen, and later shrinks back.
 #include "raster/raster.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 
 #include <array>
@@ -17,8 +18,6 @@ using LightBalls = std::array<LightBall, 5>;
 // centred on the screen. The others are drawn 64 up and left of their position.
 constexpr std::array<int, 5> kBallSizes = {196, 128, 128, 128, 96};
 
-constexpr double kPull = 0.1;
-constexpr double kZoomStep = 1.024;
 // Light brighter than this (as a packed 16-bit value) shows, inverted.
 constexpr int kLightThreshold = 8000;
 
@@ -32,41 +31,28 @@ void draw_light_balls(ShowState &show, const LightBalls &balls) {
         int left = static_cast<int>(balls[i].x);
         int top = static_cast<int>(balls[i].y);
         if (i != 0) left -= 64, top -= 64;
-        stretch_add_sprite(show.effect_buffer, show.boll, left, top, kBallSizes[i], kBallSizes[i]);
+        stretch_add_sprite(show.effect_buffer, show.pictures[kPackBoll], left, top, kBallSizes[i],
+                           kBallSizes[i]);
     }
 }
 
-// Towards the centre on one axis; a ball exactly on it keeps its speed. No damping.
-void pull_axis(float &position, float &velocity, float centre) {
-    if (position > centre)
-        velocity = static_cast<float>(velocity - kPull);
-    else if (position < centre)
-        velocity = static_cast<float>(velocity + kPull);
-    position += velocity;
-}
-
+// Balls 1 to 4 swing about the centre of the screen; ball 0 stays.
 void move_light_balls(LightBalls &balls) {
     for (std::size_t i = 1; i < balls.size(); ++i) {
-        pull_axis(balls[i].x, balls[i].vx, 320.0f);
-        pull_axis(balls[i].y, balls[i].vy, 240.0f);
+        pull_toward(balls[i].x, balls[i].vx, kScreenCentreX);
+        pull_toward(balls[i].y, balls[i].vy, kScreenCentreY);
     }
 }
 
 // effect_buffer ends up holding the background with the bright areas inverted.
 void invert_bright_light(ShowState &show) {
-    stretch_invert_above(show.frame_buffer, show.effect_buffer, 0, 0, 639, 479, kLightThreshold);
-    blit(show.frame_buffer, show.effect_buffer, 0, 0, 0, 0, 640, 480);
-}
-
-void draw_zoomed_light(ShowState &show, float zoom_w, float zoom_h) {
-    const int w = static_cast<int>(zoom_w);
-    const int h = static_cast<int>(zoom_h);
-    stretch_blit(show.effect_buffer, show.frame_buffer, 0, 0, 639, 479, 320 - w / 2, 240 - h / 2, w,
-                 h);
+    stretch_invert_above(show.frame_buffer, show.effect_buffer, 0, 0, kScreenWidth - 1,
+                         kScreenHeight - 1, kLightThreshold);
+    blit(show.frame_buffer, show.effect_buffer, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
 }
 
 // Only the first frame adds its blobs onto a picture that is not black: the set-up's.
-void play_light_balls(ShowState &show, int frames, float zoom_w, float zoom_h, bool growing) {
+void play_light_balls(ShowState &show, int frames, Zoom zoom, void (*zoom_step)(Zoom &)) {
     LightBalls balls = start_positions();
     draw_light_balls(show, balls);
     clear_to_color(show.frame_buffer, show.background);
@@ -77,19 +63,10 @@ void play_light_balls(ShowState &show, int frames, float zoom_w, float zoom_h, b
         move_light_balls(balls);
         invert_bright_light(show);
         clear_to_color(show.frame_buffer, show.background);
-        draw_zoomed_light(show, zoom_w, zoom_h);
-        wait_for_frame(show, kSlowFrameLimit);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
+        draw_zoomed(show, show.effect_buffer, zoom);
+        wait_then_finish_frame(show, kSlowFrameLimit);
         clear_to_color(show.effect_buffer, 0);
-        if (growing) {
-            zoom_w = static_cast<float>(zoom_w * kZoomStep);
-            zoom_h = static_cast<float>(zoom_h * kZoomStep);
-        } else {
-            zoom_w = static_cast<float>(zoom_w / kZoomStep);
-            zoom_h = static_cast<float>(zoom_h / kZoomStep);
-        }
+        zoom_step(zoom);
     }
 }
 
@@ -98,9 +75,9 @@ void play_light_balls(ShowState &show, int frames, float zoom_w, float zoom_h, b
 // The background is the colour the zoomed logo left near the centre of the frame.
 void play_light_balls_growing(ShowState &show) {
     show.background = getpixel(show.frame_buffer, 200, 200);
-    play_light_balls(show, 330, 6.4f, 4.8f, true);
+    play_light_balls(show, 330, {6.4f, 4.8f}, zoom_in);
 }
 
 void play_light_balls_shrinking(ShowState &show) {
-    play_light_balls(show, 350, 128000.0f, 96000.0f, false);
+    play_light_balls(show, 350, {128000.0f, 96000.0f}, zoom_out);
 }

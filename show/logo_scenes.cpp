@@ -1,24 +1,16 @@
 // The show opens and closes on the logo: still, zooming in, zooming out, still.
 #include "effects/effects.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 #include "show/texts.h"
 
 namespace {
 
 constexpr int kStillFrames = 200;
-constexpr double kZoomStep = 1.024;
-
-// The picture centred on the screen at the given size. The source rectangle is one column and
-// one row short of the picture, so the zoom never samples its last column or row.
-void draw_zoomed_logo(ShowState &show, float zoom_w, float zoom_h) {
-    const int w = static_cast<int>(zoom_w);
-    const int h = static_cast<int>(zoom_h);
-    stretch_blit(show.logo1, show.frame_buffer, 0, 0, 639, 479, 320 - w / 2, 240 - h / 2, w, h);
-}
 
 void play_logo_still(ShowState &show) {
     for (int frame = 0; frame < kStillFrames; ++frame) {
-        blit(show.logo1, show.frame_buffer, 0, 0, 0, 0, 640, 480);
+        blit(show.pictures[kPackLogo1], show.frame_buffer, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
         finish_frame(show);
     }
 }
@@ -42,19 +34,15 @@ void play_logo_still_opening(ShowState &show) {
 void play_logo_zoom_in(ShowState &show) {
     std::int32_t frame_count = 0;
     std::int32_t turn = 0;
-    float zoom_w = 640.0f;
-    float zoom_h = 480.0f;
+    Zoom zoom = {kScreenWidth, kScreenHeight};
     while (frame_count < 70000) {
         if (frame_count % 2 != 0) frame_count -= 1;
-        draw_zoomed_logo(show, zoom_w, zoom_h);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
-        clear_to_color(show.effect_buffer, 0);
-        zoom_w = static_cast<float>(zoom_w * kZoomStep);
-        zoom_h = static_cast<float>(zoom_h * kZoomStep);
-        frame_count += turn;
-        wait_for_frame(show, kSlowFrameLimit);
+        draw_zoomed(show, show.pictures[kPackLogo1], zoom);
+        finish_frame_then_wait(show, [&] {
+            clear_to_color(show.effect_buffer, 0);
+            zoom_in(zoom);
+            frame_count += turn;
+        });
         present_frame(show);
         turn += 3;
     }
@@ -62,18 +50,13 @@ void play_logo_zoom_in(ShowState &show) {
 
 // The web address goes into the logo itself, so the closing still shows it too.
 void play_logo_zoom_out(ShowState &show) {
-    draw_text(show.logo1, show.lit, kGlyphWidth, kGlyphHeight, web_address, sizeof web_address, 194,
-              100);
-    float zoom_w = 64000.0f;
-    float zoom_h = 48000.0f;
-    while (zoom_h > 480.0f) {
-        draw_zoomed_logo(show, zoom_w, zoom_h);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        zoom_w = static_cast<float>(zoom_w / kZoomStep);
-        zoom_h = static_cast<float>(zoom_h / kZoomStep);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
+    draw_text(show.pictures[kPackLogo1], show.pictures[kPackLit], kGlyphWidth, kGlyphHeight,
+              web_address, sizeof web_address, 194, 100);
+    Zoom zoom = {100.0f * kScreenWidth, 100.0f * kScreenHeight};
+    while (zoom.h > kScreenHeight) {
+        draw_zoomed(show, show.pictures[kPackLogo1], zoom);
+        finish_frame(show);
+        zoom_out(zoom);
     }
 }
 

@@ -18,14 +18,14 @@ constexpr Scene kScenes[kSceneCount] = {
 
 } // namespace
 
-void draw_scroller(ShowState &show) {
-    draw_text(show.frame_buffer, show.lit, kGlyphWidth, kGlyphHeight, scroll_text,
-              sizeof scroll_text, 600 - show.scroll_offset, 410);
-    show.scroll_offset += kGlyphWidth;
+void draw_scroller(ShowState &show, ScrollerStep step) {
+    draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, scroll_text,
+              sizeof scroll_text, kScrollerStartX - show.scroll_offset, kScrollerTop);
+    if (step == ScrollerStep::move) show.scroll_offset += kGlyphWidth;
 }
 
 void draw_frame_overlay(ShowState &show) {
-    draw_sprite(show.frame_buffer, show.frame, 0, 0);
+    draw_sprite(show.frame_buffer, show.pictures[kPackFrame], 0, 0);
 }
 
 void wait_for_frame(ShowState &show, int limit) {
@@ -40,11 +40,11 @@ void present_frame(ShowState &show) {
     const Stage &stage = show.stage;
     // A screen bigger than the frame is a whole multiple of it: stretch_blit then copies each
     // pixel to a block of the same colour.
-    if (stage.screen->w == 640 && stage.screen->h == 480)
-        blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, 640, 480);
+    if (stage.screen->w == kScreenWidth && stage.screen->h == kScreenHeight)
+        blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
     else
-        stretch_blit(show.frame_buffer, stage.screen, 0, 0, 640, 480, 0, 0, stage.screen->w,
-                     stage.screen->h);
+        stretch_blit(show.frame_buffer, stage.screen, 0, 0, kScreenWidth, kScreenHeight, 0, 0,
+                     stage.screen->w, stage.screen->h);
     if (stage.presented) stage.presented(stage.user, stage.screen);
     if (stage.escape_pressed(stage.user)) throw ShowEscaped{};
 }
@@ -56,19 +56,25 @@ void finish_frame(ShowState &show) {
     present_frame(show);
 }
 
+void wait_then_finish_frame(ShowState &show, int limit, ScrollerStep step) {
+    wait_for_frame(show, limit);
+    draw_scroller(show, step);
+    draw_frame_overlay(show);
+    present_frame(show);
+}
+
 // Shown with no wait: it stays on the screen while the first scene gets ready.
 void show_opening_frame(ShowState &show) {
     // Ten cells: the upper-case letter and the closing zero byte have no glyph and stay blank.
     static const char kCaption[10] = "saving :P";
     clear_to_color(show.frame_buffer, 0);
-    draw_text(show.frame_buffer, show.lit, kGlyphWidth, kGlyphHeight, kCaption, sizeof kCaption,
-              176, 224);
+    draw_text(show.frame_buffer, show.pictures[kPackLit], kGlyphWidth, kGlyphHeight, kCaption,
+              sizeof kCaption, 176, 224);
     present_frame(show);
 }
 
 ShowOutcome play_scenes(const Stage &stage, DATAFILE *pack, int first, int last,
                         SceneHook before_scene) {
-    restart_show_rand();
     ShowState show(stage, pack);
     try {
         show_opening_frame(show);

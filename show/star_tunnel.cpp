@@ -1,43 +1,18 @@
 // Flights through star fields: the spiral tunnel is built, the stars and the tunnel fly at the
 // viewer, and much later a fresh field flies away from it.
 #include "effects/effects.h"
-#include "render/render.h"
+#include "show/moves.h"
 #include "show/scenes.h"
 
 namespace {
 
-constexpr int kStarCount = 150;
-// The field is two copies of the same stars this far apart in depth: putting the stars back
-// after they have moved this far continues the motion without a jump.
-constexpr int kFieldDepth = 15000;
-constexpr int kFlightSpeed = 90;
 constexpr int kTunnelSteps = 180;
 constexpr int kSlideFrames = 100;
 constexpr int kSlideOffset = 2000;
 
-// Three draws in this order: x, y, then depth.
-void place_random_star(ShowState &show) {
-    MeshSprite &star = show.sprite_template;
-    star.point.x = show_rand() % 1500 - 750;
-    star.point.y = show_rand() % 1500 - 750;
-    star.point.z = show_rand() % kFieldDepth;
-    star.picture = show.star;
-    star.mode = SpriteMode::scaled;
-}
-
-void add_random_stars(ShowState &show, Mesh &mesh) {
-    for (int i = 0; i < kStarCount; ++i) {
-        place_random_star(show);
-        mesh_add_sprite(mesh, show.sprite_template);
-    }
-}
-
 void show_scroller_only(ShowState &show) {
     clear_to_color(show.frame_buffer, 0);
-    draw_scroller(show);
-    draw_frame_overlay(show);
-    present_frame(show);
-    wait_for_frame(show, kSlowFrameLimit);
+    finish_frame_then_wait(show);
 }
 
 } // namespace
@@ -70,13 +45,9 @@ void play_star_flight(ShowState &show) {
     mesh_translate(show.tunnel, kSlideOffset, kSlideOffset, 0);
     reset_clock(show);
     while (show.frame_no < 500) {
-        mesh_translate(show.stars, 0, 0, -kFlightSpeed);
-        if (show.countdown <= 0) {
-            show.countdown = kFieldDepth;
-            mesh_copy(show.stars, show.star_field);
-        }
-        render_mesh(show.frame_buffer, show.stars, -400, 1500);
-        render_mesh(show.frame_buffer, show.tunnel, -400, 1500);
+        fly_stars(show, true);
+        render_in_flight(show, show.stars);
+        render_in_flight(show, show.tunnel);
         mesh_translate(show.tunnel, 0, 0, -60);
         if (slide < kSlideFrames) {
             slide += 1.0f;
@@ -86,13 +57,8 @@ void play_star_flight(ShowState &show) {
         } else {
             mesh_rotate(show.tunnel, 0, 0, 6.0);
         }
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        present_frame(show);
-        fade_frame(show.frame_buffer, 8, 16, 4);
-        wait_for_frame(show, kSlowFrameLimit);
-        show.frame_no += 1;
-        show.countdown -= kFlightSpeed;
+        finish_frame_then_wait(show, [&] { fade_frame(show.frame_buffer, 8, 16, 4); });
+        count_flight_frame(show);
     }
 }
 
@@ -104,11 +70,8 @@ void play_star_fly_through(ShowState &show) {
     mesh_translate(show.star_field, 0, 0, -15400);
     for (int frame = 0; frame < 220; ++frame) {
         mesh_translate(show.star_field, 0, 0, 75);
-        render_mesh(show.frame_buffer, show.star_field, -400, 1500);
-        draw_scroller(show);
-        draw_frame_overlay(show);
-        wait_for_frame(show, kSlowFrameLimit);
-        present_frame(show);
+        render_in_flight(show, show.star_field);
+        finish_frame(show);
         fade_frame(show.frame_buffer, 8, 16, 8);
         show.frame_no += 1;
     }

@@ -35,16 +35,16 @@ namespace {
 // The event's name is one dot map in two parts: the left part (columns 0 to 26) goes to
 // name_left, the right part (28 to 49) stays in dvarn. The value 1 is not a dot.
 void split_name(ShowState &show) {
-    draw_sprite(show.name_left, show.dvarn, 0, 0);
+    draw_sprite(show.name_left, show.pictures[kPackDvarn], 0, 0);
     rectfill(show.name_left, 27, 0, 50, 10, 1);
-    rectfill(show.dvarn, 0, 0, 27, 10, 1);
+    rectfill(show.pictures[kPackDvarn], 0, 0, 27, 10, 1);
 }
 
 // The three words of the morph, centred on x = 0 and spread ten units per dot.
 void build_clouds(ShowState &show) {
     points_from_bitmap(show.cloud_left.data(), show.name_left, kCloudSize);
-    points_from_bitmap(show.cloud_year.data(), show.bitmap, kCloudSize);
-    points_from_bitmap(show.cloud_right.data(), show.dvarn, kCloudSize);
+    points_from_bitmap(show.cloud_year.data(), show.pictures[kPackBitmap], kCloudSize);
+    points_from_bitmap(show.cloud_right.data(), show.pictures[kPackDvarn], kCloudSize);
     points_offset(show.cloud_left.data(), kCloudSize, -13, 0, 0);
     points_offset(show.cloud_right.data(), kCloudSize, -40, 0, 0);
     points_offset(show.cloud_year.data(), kCloudSize, -14, 0, 0);
@@ -61,13 +61,9 @@ void build_clouds(ShowState &show) {
 
 } // namespace
 
-ShowState::ShowState(const Stage &stage_, DATAFILE *pack)
-    : stage(stage_), bitmap(pack_picture(pack, kPackBitmap)), boll(pack_picture(pack, kPackBoll)),
-      dvarn(pack_picture(pack, kPackDvarn)), frame(pack_picture(pack, kPackFrame)),
-      lit(pack_picture(pack, kPackLit)), logo1(pack_picture(pack, kPackLogo1)),
-      star(pack_picture(pack, kPackStar)), vb(pack_picture(pack, kPackVb)),
-      zblo(pack_picture(pack, kPackZblo)), zgron(pack_picture(pack, kPackZgron)),
-      zplatta(pack_picture(pack, kPackZplatta)), zrod(pack_picture(pack, kPackZrod)) {
+ShowState::ShowState(const Stage &stage_, DATAFILE *pack) : stage(stage_) {
+    for (int object = 0; object < kPackPictureCount; ++object)
+        pictures[object] = pack_picture(pack, static_cast<PackObject>(object));
     split_name(*this);
     build_clouds(*this);
 }

@@ -1,10 +1,24 @@
 #!/bin/sh
 # append_pack.sh PROGRAM PACK.dat OUT
-# Strips the program, then appends the pack with the library's trailer ("slh+" and the length).
+# Strips the program, then appends the pack as the library's appended data (one compressed chunk
+# and the trailer: "slh+" and the length) with a checksum record in front of it: "crc." and the
+# CRC-32 of the chunk and trailer, little-endian, as gzip computes it. The library reads only the
+# trailer and the bytes it counts, so the record is invisible to it; start-up checks it, and
+# refuses a pack whose bytes changed after it was made even where every structure is intact.
 # The order matters: stripping after appending would throw the pack away.
 set -eu
 mkdir -p "$(dirname "$3")"
-cp "$1" "$3.tmp"
-strip "$3.tmp"
-exedat -c "$3.tmp" "$2" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$1" "$work/program"
+strip "$work/program"
+: >"$work/block"
+exedat -c "$work/block" "$2" >/dev/null
+{
+  cat "$work/program"
+  printf 'crc.'
+  gzip -c <"$work/block" | tail -c 8 | head -c 4
+  cat "$work/block"
+} >"$3.tmp"
+chmod 755 "$3.tmp"
 mv "$3.tmp" "$3"

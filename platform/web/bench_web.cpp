@@ -22,7 +22,8 @@ DATAFILE *load_pack() {
     set_color_depth(16);
     use_show_pixel_layout();
     install_mod(32);
-    DATAFILE *pack = load_appended_pack();
+    std::string damage;
+    DATAFILE *pack = load_appended_pack(damage);
     return pack && check_pack_pictures(pack).empty() ? pack : nullptr;
 }
 

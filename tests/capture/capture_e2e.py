@@ -117,19 +117,7 @@ def run_probe(build):
 def run_matches_show(build):
     """A frame of the capture is the real show's screen at the same moment, pixel for pixel."""
     with tempfile.TemporaryDirectory() as tmp:
-        shot = os.path.join(tmp, "shot.png")
-        with Xvfb() as x, Sandbox("null") as box:
-            proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-            try:
-                window = wait_for_window(x.display)
-                time.sleep(3.0)  # inside scene 1: the still logo under a moving scroller
-                screenshot(x.display, window, shot)
-                hold_key(x.display, window)
-                proc.wait(20)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
+        _, shot = screenshot_3s_in(build, tmp)
         stills = os.path.join(tmp, "stills")
         check_done(capture(build, "--to", "1", "--png", stills, "--frames", "25-450"))
         shown = rgb_frames(shot)
@@ -143,10 +131,11 @@ def run_matches_show(build):
         print(f"the screen 3 s in is captured frame {matches[0]} ({matches[0] * 0.02:.2f} s)")
 
 
-def scaled_screenshot(build, scale_setting, tmp):
-    """The real show on a 2048x1536 desktop, 3 s in: its window's size and a screenshot."""
-    shot = os.path.join(tmp, f"shot-{scale_setting}.png")
-    with Xvfb(size="2048x1536") as x, Sandbox("null") as box:
+def screenshot_3s_in(build, tmp, desktop="1024x768", scale_setting=""):
+    """The real show 3 s in, inside scene 1 (the still logo under a moving scroller): its
+    window's size and a screenshot."""
+    shot = os.path.join(tmp, f"shot-{desktop}-{scale_setting}.png")
+    with Xvfb(size=desktop) as x, Sandbox("null") as box:
         env = box.env(x.display)
         if scale_setting:
             env["SHOW_SCALE"] = scale_setting
@@ -175,7 +164,7 @@ def run_scaled_window(build):
         frames = [as_565(rgb) for rgb in rgb_frames(os.path.join(stills, "frame-%06d.png"),
                                                       numbers[0], len(numbers))]
         for setting, scale in (("", 3), ("2", 2), ("1", 1)):
-            size, shot = scaled_screenshot(build, setting, tmp)
+            size, shot = screenshot_3s_in(build, tmp, "2048x1536", setting)
             check(size == (640 * scale, 480 * scale),
                   f"SHOW_SCALE={setting!r}: the window is {size}, not {scale} x 640x480")
             w, h = size

@@ -1,5 +1,6 @@
 // Stills, the contact sheet and the progress line.
 #include "capture/capture.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -9,13 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-struct Bitmap {
-    explicit Bitmap(int w, int h) : b(create_bitmap_ex(16, w, h)) { clear_to_color(b, 0); }
-    ~Bitmap() { destroy_bitmap(b); }
-    operator BITMAP *() const { return b; }
-    BITMAP *b;
-};
 
 std::vector<unsigned char> read_png(const std::string &path, int &w, int &h) {
     png_image image;
@@ -33,12 +27,11 @@ std::vector<unsigned char> read_png(const std::string &path, int &w, int &h) {
 // Every 16-bit value, one per pixel, written and read back: 256 x 256.
 TEST(Stills, KeepEveryColourOfTheScreen) {
     use_show_pixel_layout();
-    Bitmap all(256, 256);
+    const Bitmap all = make_bitmap(256, 256);
     for (int v = 0; v < 65536; ++v)
-        reinterpret_cast<std::uint16_t *>(all.b->line[v / 256])[v % 256] =
-            static_cast<std::uint16_t>(v);
+        set_pixel(all, v % 256, v / 256, static_cast<std::uint16_t>(v));
     const std::string path = testing::TempDir() + "all_colours.png";
-    ASSERT_EQ(write_png_whole(all, path), "");
+    ASSERT_EQ(write_png_whole(all.get(), path), "");
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     int w = 0, h = 0;
     const std::vector<unsigned char> rgb = read_png(path, w, h);
@@ -61,12 +54,30 @@ TEST(Stills, KeepEveryColourOfTheScreen) {
 }
 
 TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
-    Bitmap b(4, 4);
+    const Bitmap b = make_bitmap(4, 4);
     const std::string dir = testing::TempDir() + "no_such_folder";
-    const std::string error = write_png_whole(b, dir + "/frame.png");
+    const std::string error = write_png_whole(b.get(), dir + "/frame.png");
     EXPECT_NE(error.find(dir + "/frame.png"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir));
     EXPECT_EQ(still_path("out", 1234), "out/frame-001234.png");
+}
+
+// --digests names a frame by the same FNV-1a the tests use, read through the row table: a
+// picture inside a larger bitmap has the digest of its own pixels, not of the memory after them.
+TEST(FrameDigests, AreTheTestsDigestOfThePixelsThroughTheRowTable) {
+    const Bitmap parent = make_bitmap(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            set_pixel(parent, x, y, static_cast<std::uint16_t>(x * 977 + y * 131));
+    BITMAP *inside = create_sub_bitmap(parent.get(), 5, 3, 17, 9);
+    const Bitmap alone = make_bitmap(17, 9);
+    blit(inside, alone.get(), 0, 0, 0, 0, 17, 9);
+    EXPECT_EQ(frame_digest(inside), pixel_digest(alone.get()));
+    EXPECT_EQ(frame_digest(alone.get()), pixel_digest(alone.get()));
+    EXPECT_NE(frame_digest(inside), frame_digest(parent.get()));
+    set_pixel(alone, 16, 8, static_cast<std::uint16_t>(pixel(alone, 16, 8) ^ 1));
+    EXPECT_NE(frame_digest(inside), frame_digest(alone.get())) << "the last pixel counts";
+    destroy_bitmap(inside);
 }
 
 // Studio-range BT.601: the values a decoder turns back into the screen's colours.
@@ -79,10 +90,10 @@ TEST(VideoFrames, AreBt601InTheStudioRange) {
     for (const Case &c :
          {Case{0x0000, 16, 128, 128}, Case{0xFFFF, 235, 128, 128}, Case{0xF800, 81, 90, 240},
           Case{0x07E0, 145, 54, 34}, Case{0x001F, 41, 240, 110}}) {
-        Bitmap b(4, 2);
-        clear_to_color(b, c.pixel);
+        const Bitmap b = make_bitmap(4, 2);
+        clear_to_color(b.get(), c.pixel);
         std::vector<std::uint8_t> yuv;
-        picture_yuv420(b, yuv);
+        picture_yuv420(b.get(), yuv);
         ASSERT_EQ(yuv.size(), 8u + 2 + 2);
         EXPECT_EQ(yuv[0], c.y) << std::hex << c.pixel;
         EXPECT_EQ(yuv[7], c.y) << std::hex << c.pixel;
@@ -93,14 +104,14 @@ TEST(VideoFrames, AreBt601InTheStudioRange) {
 
 TEST(VideoFrames, AverageTheColourOfEachSquareOfFour) {
     use_show_pixel_layout();
-    Bitmap b(4, 4);
+    const Bitmap b = make_bitmap(4, 4);
     // Left square: two red and two blue pixels; the others stay black. Planes: Y 4x4, U 2x2, V 2x2.
-    putpixel(b, 0, 0, 0xF800);
-    putpixel(b, 1, 1, 0xF800);
-    putpixel(b, 1, 0, 0x001F);
-    putpixel(b, 0, 1, 0x001F);
+    putpixel(b.get(), 0, 0, 0xF800);
+    putpixel(b.get(), 1, 1, 0xF800);
+    putpixel(b.get(), 1, 0, 0x001F);
+    putpixel(b.get(), 0, 1, 0x001F);
     std::vector<std::uint8_t> yuv;
-    picture_yuv420(b, yuv);
+    picture_yuv420(b.get(), yuv);
     ASSERT_EQ(yuv.size(), 16u + 4 + 4);
     EXPECT_EQ(yuv[0], 81);
     EXPECT_EQ(yuv[1], 41);
@@ -124,11 +135,11 @@ void feed(ContactSheet &sheet, BITMAP *picture, int scene, std::int64_t first, i
 
 TEST(ContactSheet, ShowsTheFirstMiddleAndLastFrameOfEachScene) {
     use_show_pixel_layout();
-    Bitmap picture(640, 480);
+    const Bitmap picture = make_bitmap(640, 480);
     ContactSheet sheet(2, 4);
-    feed(sheet, picture, 1, 0, 10, 1);   // before the range
-    feed(sheet, picture, 2, 10, 7, 3);   // pictures change at 10, 13, 16
-    feed(sheet, picture, 4, 17, 100, 1); // scene 3 has no frame of its own
+    feed(sheet, picture.get(), 1, 0, 10, 1);   // before the range
+    feed(sheet, picture.get(), 2, 10, 7, 3);   // pictures change at 10, 13, 16
+    feed(sheet, picture.get(), 4, 17, 100, 1); // scene 3 has no frame of its own
     EXPECT_EQ(sheet.picks(2).first, 10);
     EXPECT_EQ(sheet.picks(2).middle, 13);
     EXPECT_EQ(sheet.picks(2).last, 16);

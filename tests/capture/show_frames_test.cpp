@@ -1,5 +1,7 @@
 // The real scenes on the nominal clock, with the build's pack.
 #include "capture/capture.h"
+#include "tests/support/bitmap.h"
+#include "tests/support/show_pack.h"
 
 #include <gtest/gtest.h>
 
@@ -8,29 +10,6 @@
 
 namespace {
 
-struct PackDeleter {
-    void operator()(DATAFILE *pack) const { unload_datafile(pack); }
-};
-using Pack = std::unique_ptr<DATAFILE, PackDeleter>;
-
-// Loaded as show-capture loads its own: module type registered and 5-6-5 set first. A fresh
-// pack for every show, since the show changes two of its pictures.
-Pack load_pack() {
-    install_mod(32);
-    use_show_pixel_layout();
-    return Pack(load_datafile(SHOW_PACK_PATH));
-}
-
-std::uint64_t digest(BITMAP *bitmap) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (int y = 0; y < bitmap->h; ++y) {
-        const auto *row = reinterpret_cast<const std::uint16_t *>(bitmap->line[y]);
-        for (int x = 0; x < bitmap->w; ++x)
-            hash = (hash ^ row[x]) * 1099511628211u;
-    }
-    return hash;
-}
-
 struct Capture {
     std::vector<CapturedFrame> frames; // picture pointers are not kept valid
     std::vector<std::uint64_t> digests;
@@ -38,15 +17,14 @@ struct Capture {
 };
 
 void capture(Capture &c, int first, int last) {
-    Pack pack = load_pack();
-    ASSERT_TRUE(pack) << "cannot load " SHOW_PACK_PATH;
+    Pack pack = load_show_pack();
     BITMAP *screen = create_bitmap_ex(16, 640, 480);
     clear_to_color(screen, 0);
     c.clock.screen = screen;
     c.clock.first_scene = first;
     c.clock.on_frame = [&c](const CapturedFrame &frame) {
         c.frames.push_back(frame);
-        c.digests.push_back(digest(frame.picture));
+        c.digests.push_back(pixel_digest(frame.picture));
     };
     const ShowOutcome outcome =
         play_scenes(capture_stage(c.clock), pack.get(), 1, last, capture_scene_hook);

@@ -1,11 +1,14 @@
 // contact_sheet ASSETS_DIR OUT.png: lays the twelve pack pictures out at 1:1 and at 4:1 on a
 // checkerboard (where the mask lets it through) and writes one PNG for review.
+#include "platform/platform.h"
+
 #include <allegro.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +25,11 @@ constexpr int label_h = 12;
 constexpr int label_w = 8 * 24;
 constexpr int sheet_w = 2 * 640 + 3 * gap;
 
-const char *const names[] = {"logo1", "frame", "zplatta", "boll", "lit",   "bitmap",
-                             "dvarn", "star",  "vb",      "zblo", "zgron", "zrod"};
+// Largest first, so that the shelves fill evenly.
+constexpr PackObject kSheetOrder[] = {kPackLogo1, kPackFrame,  kPackZplatta, kPackBoll,
+                                      kPackLit,   kPackBitmap, kPackDvarn,   kPackStar,
+                                      kPackVb,    kPackZblo,   kPackZgron,   kPackZrod};
+static_assert(std::size(kSheetOrder) == kPackPictureCount);
 
 struct Placed {
     BITMAP *picture;
@@ -44,7 +50,8 @@ std::vector<Placed> lay_out(const std::vector<Bitmap> &pictures, int zoom, int &
             y += shelf + gap;
             shelf = 0;
         }
-        out.push_back({pictures[i].get(), names[i], x, y + label_h, zoom});
+        const std::string_view name = kPackPictures[kSheetOrder[i]].name;
+        out.push_back({pictures[i].get(), name.data(), x, y + label_h, zoom});
         x += w + gap;
         shelf = std::max(shelf, h);
     }
@@ -63,8 +70,9 @@ int main(int argc, char **argv) {
     set_color_depth(24);
     set_color_conversion(COLORCONV_TOTAL);
     std::vector<Bitmap> pictures;
-    for (const char *name : names) {
-        std::string path = std::string(argv[1]) + "/" + name + ".bmp";
+    for (PackObject object : kSheetOrder) {
+        const std::string path =
+            std::string(argv[1]) + "/" + std::string(kPackPictures[object].name) + ".bmp";
         pictures.emplace_back(load_bitmap(path.c_str(), nullptr));
         if (!pictures.back()) {
             std::fprintf(stderr, "cannot load %s\n", path.c_str());

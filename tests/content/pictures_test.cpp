@@ -1,4 +1,7 @@
 // The pack pictures as the show sees them: loaded from assets/ into 16-bit 5-6-5 bitmaps.
+#include "platform/platform.h"
+#include "tests/support/bitmap.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -12,14 +15,6 @@ namespace {
 
 constexpr int mask = 0xF81F;
 
-struct BitmapDeleter {
-    void operator()(BITMAP *b) const { destroy_bitmap(b); }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
-
-int pixel(const BITMAP *b, int x, int y) {
-    return reinterpret_cast<const std::uint16_t *>(b->line[y])[x];
-}
 int red8(int c) {
     return ((c >> 11) & 31) << 3;
 }
@@ -50,9 +45,9 @@ class Pictures : public testing::Test {
         _rgb_g_shift_16 = 5;
         _rgb_b_shift_16 = 0;
         set_color_conversion(COLORCONV_TOTAL);
-        for (const char *name : {"bitmap", "boll", "dvarn", "frame", "lit", "logo1", "star", "vb",
-                                 "zblo", "zgron", "zplatta", "zrod"}) {
-            std::string path = std::string(ASSETS_DIR) + "/" + name + ".bmp";
+        for (const PackPicture &p : kPackPictures) {
+            const std::string name(p.name);
+            const std::string path = std::string(ASSETS_DIR) + "/" + name + ".bmp";
             loaded()[name] = Bitmap(load_bitmap(path.c_str(), nullptr));
         }
     }
@@ -69,19 +64,13 @@ class Pictures : public testing::Test {
 };
 
 TEST_F(Pictures, HaveThePackSizesInSixteenBits) {
-    const struct {
-        const char *name;
-        int w, h;
-    } sizes[] = {{"bitmap", 28, 10},  {"boll", 196, 196},    {"dvarn", 50, 10},
-                 {"frame", 640, 480}, {"lit", 636, 16},      {"logo1", 640, 480},
-                 {"star", 8, 8},      {"vb", 15, 15},        {"zblo", 24, 24},
-                 {"zgron", 24, 24},   {"zplatta", 255, 255}, {"zrod", 24, 24}};
-    for (const auto &s : sizes) {
-        const BITMAP *b = picture(s.name);
+    for (const PackPicture &p : kPackPictures) {
+        const std::string name(p.name);
+        const BITMAP *b = picture(name);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(bitmap_color_depth(const_cast<BITMAP *>(b)), 16) << s.name;
-        EXPECT_EQ(b->w, s.w) << s.name;
-        EXPECT_EQ(b->h, s.h) << s.name;
+        EXPECT_EQ(bitmap_color_depth(const_cast<BITMAP *>(b)), 16) << name;
+        EXPECT_EQ(b->w, p.w) << name;
+        EXPECT_EQ(b->h, p.h) << name;
     }
 }
 

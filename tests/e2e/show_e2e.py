@@ -440,6 +440,142 @@ def run_module_missing(build):
             check(out == NO_MODULE, f"{label}: printed {out!r}")
             check(err == b"", f"{label}: stderr {err!r}")
 
+
+# ---- A damaged pack: refused by both programs before anything is shown ----------------------
+
+sys.path.insert(0, TOOLS)
+import pack_bytes  # noqa: E402
+
+SHOW_DAMAGED = b"show: the resource pack appended to the executable is damaged: "
+CAPTURE_DAMAGED = b"show-capture: the resource pack appended to show-capture is damaged: "
+
+
+def expect_both_refuse(build, damage, fault):
+    """`damage(program, record, block)` gives the damaged executable; the show and show-capture
+    made from it each stop with status 2 and one line naming `fault`, the show before its window,
+    the capture before writing anything."""
+    parts = {}
+    for name in ("show", "show-capture"):
+        with open(f"{build}/bin/{name}", "rb") as f:
+            parts[name] = pack_bytes.split(f.read())
+    check(parts["show"][2] == parts["show-capture"][2], "the two programs carry different packs")
+    with tempfile.TemporaryDirectory() as tmp:
+        program = write_program(tmp, damage(*parts["show"]))
+        with Xvfb() as x, Sandbox("null") as box:
+            status, out, err, saw_window = run_watching_window([program], box.env(x.display),
+                                                               x.display)
+        check(status == 2, f"show: exit status {status}, expected 2 (stderr {err!r})")
+        check(out == NO_MODULE, f"show: printed {out!r}")
+        check(err.startswith(SHOW_DAMAGED) and fault in err and err.count(b"\n") == 1
+              and err.endswith(b"\n"), f"show: stderr {err!r}, expected a line with {fault!r}")
+        check(not saw_window, "show: a window was opened")
+
+        capture = os.path.join(tmp, "show-capture")
+        with open(capture, "wb") as f:
+            f.write(damage(*parts["show-capture"]))
+        os.chmod(capture, 0o755)
+        sheet = os.path.join(tmp, "sheet.png")
+        proc = subprocess.run([capture, "--to", "1", "--sheet", sheet], stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=30)
+        check(proc.returncode == 2, f"show-capture: exit status {proc.returncode}, expected 2 "
+              f"(stderr {proc.stderr!r})")
+        check(proc.stderr.startswith(CAPTURE_DAMAGED) and fault in proc.stderr and
+              proc.stderr.count(b"\n") == 1, f"show-capture: stderr {proc.stderr!r}")
+        check(not os.path.exists(sheet), "show-capture wrote its sheet")
+
+
+def changed_datafile(change, reseal=True):
+    """A damage that changes the unpacked datafile and packs it again; `reseal` writes a checksum
+    record that matches, so that only our reading of the structure can refuse it."""
+    def damage(program, record, block):
+        data = change(pack_bytes.unpack(block))
+        return pack_bytes.executable_with(program, data, reseal=reseal, old_block=block)
+    return damage
+
+
+def run_pack_rebuilt_plays(build):
+    """The control for the cases below: the pack unpacked, packed again as the damages are and
+    sealed with its checksum, unchanged otherwise, plays."""
+    with open(f"{build}/bin/show", "rb") as f:
+        program, _, block = pack_bytes.split(f.read())
+    rebuilt = pack_bytes.executable_with(program, pack_bytes.unpack(block))
+    with tempfile.TemporaryDirectory() as tmp, Xvfb() as x, Sandbox("null") as box:
+        proc = subprocess.Popen([write_program(tmp, rebuilt)], env=box.env(x.display),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            window = wait_for_window_of(proc, x.display, "rebuilt pack")
+            hold_key(x.display, window)
+            out, err = proc.communicate(timeout=20)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
+
+
+def run_pack_cut_under_header(build):
+    """The compressed stream cut to half, the chunk header and trailer rewritten to match."""
+    def cut(program, record, block):
+        stored, size = struct.unpack(">Ii", block[:8])
+        stream = block[8:8 + stored // 2]
+        return program + record + pack_bytes.block_of(None, stream=stream, unpacked=size)
+
+    expect_both_refuse(build, cut, b"its compressed stream ends after ")
+
+
+def run_pack_object_size_huge(build):
+    def huge(data):
+        frame = pack_bytes.find(data, "frame")
+        return pack_bytes.patch(data, frame["sizes_at"], struct.pack(">ii", 0x7FFF0000, 0x7FFF0000))
+
+    expect_both_refuse(build, changed_datafile(huge),
+                       b"object 3 ('frame'): its size is 2147418112 bytes, only ")
+
+
+def run_pack_property_length_huge(build):
+    def huge(data):
+        logo = pack_bytes.find(data, "logo1")
+        return pack_bytes.patch(data, logo["props"][b"ORIG"]["length_at"],
+                                struct.pack(">i", 0x7FFFFFF0))
+
+    expect_both_refuse(build, changed_datafile(huge),
+                       b"object 5 ('logo1'): property 'ORIG' is 2147483632 bytes long, only ")
+
+
+def run_pack_bitmap_size_wrong(build):
+    """The star's header says 9 pixels wide over the data of 8."""
+    def wider(data):
+        star = pack_bytes.find(data, "star")
+        return pack_bytes.patch(data, star["data_at"] + 2, struct.pack(">H", 9))
+
+    expect_both_refuse(build, changed_datafile(wider),
+                       b"object 6 ('star'): a 9x8 bitmap at 24 bits needs 222 bytes, the object "
+                       b"holds 198\n")
+
+
+def run_pack_module_garbage(build):
+    """Garbage over the start of the module, as a bad copy leaves it: the checksum no longer
+    matches, and the line names the module."""
+    def garbage(data):
+        zz = pack_bytes.find(data, "zz")
+        return pack_bytes.patch(data, zz["data_at"], bytes((i * 73 + 41) % 256 for i in range(200)))
+
+    expect_both_refuse(build, changed_datafile(garbage, reseal=False),
+                       b"object 12 ('zz'): libxmp does not take it as a module, and its CRC-32 is ")
+
+
+def run_pack_pixel_flipped(build):
+    """One bit of one pixel of the logo: every structure is intact, only the checksum tells."""
+    def flip(data):
+        logo = pack_bytes.find(data, "logo1")
+        at = logo["data_at"] + 6 + 3 * (240 * 640 + 320)
+        return pack_bytes.patch(data, at, bytes([data[at] ^ 0x01]))
+
+    expect_both_refuse(build, changed_datafile(flip, reseal=False), b"its CRC-32 is ")
+
+
 if __name__ == "__main__":
     case, build_dir = sys.argv[1], sys.argv[2]
     globals()["run_" + case](build_dir)

@@ -1,5 +1,5 @@
 #include "effects/effects.h"
-#include "tests/effects/bitmap.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 std::vector<unsigned char> read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,6 +52,21 @@ std::string extract_pack(const std::string &executable) {
 
 namespace {
 
+// The build and the pack script read the pack's names from the list; the show reaches the
+// objects by the table's positions. The two must name the same objects in the same order.
+TEST(Pack, ListNamesTheTablesPicturesThenTheModule) {
+    std::ifstream in(PACK_LIST);
+    ASSERT_TRUE(in) << "cannot read " PACK_LIST;
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos) listed.push_back(line);
+    std::vector<std::string> expected;
+    for (const PackPicture &p : kPackPictures)
+        expected.emplace_back(p.name);
+    expected.emplace_back(kPackModuleName);
+    EXPECT_EQ(listed, expected);
+}
+
 std::string object_name(const DATAFILE &object) {
     return get_datafile_property(const_cast<DATAFILE *>(&object), DAT_ID('N', 'A', 'M', 'E'));
 }
@@ -81,25 +98,14 @@ TEST(Pack, HoldsTheTwelvePicturesTheModuleAndTheEditorSettingsInOrder) {
     DATAFILE *pack = load_datafile(path.c_str());
     ASSERT_NE(pack, nullptr);
     struct Expected {
-        const char *name;
+        std::string name;
         int type, w, h;
     };
-    const Expected objects[] = {
-        {"bitmap", DAT_BITMAP, 28, 10},
-        {"boll", DAT_BITMAP, 196, 196},
-        {"dvarn", DAT_BITMAP, 50, 10},
-        {"frame", DAT_BITMAP, 640, 480},
-        {"lit", DAT_BITMAP, 636, 16},
-        {"logo1", DAT_BITMAP, 640, 480},
-        {"star", DAT_BITMAP, 8, 8},
-        {"vb", DAT_BITMAP, 15, 15},
-        {"zblo", DAT_BITMAP, 24, 24},
-        {"zgron", DAT_BITMAP, 24, 24},
-        {"zplatta", DAT_BITMAP, 255, 255},
-        {"zrod", DAT_BITMAP, 24, 24},
-        {"zz", kDatXm, 0, 0},
-        {"GrabberInfo", DAT_ID('i', 'n', 'f', 'o'), 0, 0},
-    };
+    std::vector<Expected> objects;
+    for (const PackPicture &p : kPackPictures)
+        objects.push_back({std::string(p.name), DAT_BITMAP, p.w, p.h});
+    objects.push_back({std::string(kPackModuleName), kDatXm, 0, 0});
+    objects.push_back({"GrabberInfo", DAT_ID('i', 'n', 'f', 'o'), 0, 0});
     int index = 0;
     for (const Expected &e : objects) {
         SCOPED_TRACE(e.name);
@@ -124,11 +130,8 @@ struct FakePack {
     std::vector<DATAFILE> objects;
     std::vector<BITMAP *> bitmaps;
     FakePack() {
-        const int sizes[kPackPictureCount][2] = {{28, 10},  {196, 196}, {50, 10},   {640, 480},
-                                                 {636, 16}, {640, 480}, {8, 8},     {15, 15},
-                                                 {24, 24},  {24, 24},   {255, 255}, {24, 24}};
-        for (const auto &size : sizes) {
-            bitmaps.push_back(create_bitmap_ex(16, size[0], size[1]));
+        for (const PackPicture &p : kPackPictures) {
+            bitmaps.push_back(create_bitmap_ex(16, p.w, p.h));
             objects.push_back({bitmaps.back(), DAT_BITMAP, 0, nullptr});
         }
         objects.push_back({nullptr, DAT_END, 0, nullptr});

@@ -1,6 +1,6 @@
 #include "raster/raster.h"
 
-#include "bitmaps.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "raster/raster.h"
 
-#include "bitmaps.h"
 #include "reference.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 

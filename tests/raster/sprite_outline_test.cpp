@@ -1,6 +1,6 @@
 #include "raster/raster.h"
 
-#include "bitmaps.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +122,8 @@ TEST(DrawWire, CornerAtTheViewerIsMovedToDepthMinus513) {
 // must stay untouched: a drawer that writes past its target's edge writes
 // into the frame.
 struct FramedTarget {
-    BitmapPtr parent;
-    BitmapPtr view;
+    Bitmap parent;
+    Bitmap view;
     static constexpr uint16_t kFrame = 0xDEAD;
     static constexpr int kBorder = 12;
 

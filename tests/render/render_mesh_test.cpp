@@ -1,7 +1,7 @@
 #include "render/render.h"
 
 #include "raster/raster.h"
-#include "tests/render/bitmap.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST(RenderMesh, RecordsWithoutADrawerChangeNothing) {
     Bitmap frame_without = make_bitmap(640, 480, background);
     render_mesh(frame_with.get(), with, -400, 1500);
     render_mesh(frame_without.get(), without, -400, 1500);
-    EXPECT_TRUE(same_pixels(frame_with, frame_without));
+    EXPECT_TRUE(same_pixels(frame_with.get(), frame_without.get()));
     EXPECT_EQ(pixel(frame_with, 320, 240), 0x3333);
 }
 
@@ -229,8 +229,8 @@ TEST_P(RenderDispatch, ModeReachesItsDrawer) {
     Bitmap direct = make_bitmap(640, 480, background);
     render_mesh(rendered.get(), m, -400, 1500);
     c.draw_directly(direct.get(), m);
-    EXPECT_TRUE(same_pixels(rendered, direct));
-    EXPECT_GT(pixels_not(rendered, background), 100) << "the record drew something";
+    EXPECT_TRUE(same_pixels(rendered.get(), direct.get()));
+    EXPECT_GT(pixels_not(rendered.get(), background), 100) << "the record drew something";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenderDispatch, testing::ValuesIn(dispatch_cases),
@@ -241,7 +241,7 @@ TEST(RenderMesh, EmptyMeshDrawsNothing) {
     Bitmap untouched = make_bitmap(640, 480, background);
     Mesh m;
     render_mesh(frame.get(), m, -400, 1500);
-    EXPECT_TRUE(same_pixels(frame, untouched));
+    EXPECT_TRUE(same_pixels(frame.get(), untouched.get()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The show's state after set-up, the opening frame, the scroller and the generator.
 #include "headless.h"
 #include "show/texts.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,6 @@
 #include <string_view>
 
 namespace {
-
-std::uint16_t pixel(BITMAP *bitmap, int x, int y) {
-    return reinterpret_cast<const std::uint16_t *>(bitmap->line[y])[x];
-}
 
 // The font's characters in glyph order; any other byte has no glyph.
 constexpr std::string_view kGlyphOrder = "abcdefghijklmnopqrstuvwxyz0123456789().;,':!?+-*/=|$_";
@@ -77,9 +74,9 @@ TEST_F(ShowSetUp, SplitsTheNameBetweenNameLeftAndDvarn) {
             else
                 EXPECT_NE(pixel(show.name_left, x, y), 0) << x << "," << y;
             if (x >= 28)
-                EXPECT_EQ(pixel(show.dvarn, x, y), original) << x << "," << y;
+                EXPECT_EQ(pixel(show.pictures[kPackDvarn], x, y), original) << x << "," << y;
             else
-                EXPECT_NE(pixel(show.dvarn, x, y), 0) << x << "," << y;
+                EXPECT_NE(pixel(show.pictures[kPackDvarn], x, y), 0) << x << "," << y;
         }
     EXPECT_GT(left_dots, 0);
     EXPECT_GT(right_dots, 0);
@@ -140,27 +137,30 @@ TEST_F(ShowSetUp, ScrollerStartsAtColumn600AndReachesColumn0After50Steps) {
 
     clear_to_color(show.frame_buffer, 0);
     draw_scroller(show);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first], 600 + first_x, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first], 600 + first_x, 410,
+                0);
     EXPECT_EQ(show.scroll_offset, 12);
 
     for (int step = 1; step < 50; ++step)
         draw_scroller(show);
     clear_to_color(show.frame_buffer, 0);
     draw_scroller(show);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first], first_x, 410, 0);
-    expect_cell(show.frame_buffer, show.lit, scroll_text[first + 1], first_x + 12, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first], first_x, 410, 0);
+    expect_cell(show.frame_buffer, show.pictures[kPackLit], scroll_text[first + 1], first_x + 12,
+                410, 0);
     EXPECT_EQ(show.scroll_offset, 51 * 12);
 }
 
 // Reference values of the generator from state 1 (state = state * 6364136223846793005 + 1,
-// bits 21 to 51), computed outside the show.
-TEST(ShowRand, GivesTheSameSequenceFromTheStartOfEveryShow) {
+// bits 21 to 51), computed outside the show. Each show's state starts the sequence afresh, whatever
+// an earlier show drew.
+TEST_F(ShowSetUp, EveryShowStateDrawsTheSameRandomSequence) {
     const std::int32_t expected[] = {262236772,  208042609,  800207362,  428428949, 47718728,
                                      1793958355, 1543227091, 1255063701, 1245922717};
     for (int run = 0; run < 2; ++run) {
-        restart_show_rand();
+        ShowState show(silent_stage(), pack.get());
         for (std::int32_t value : expected)
-            EXPECT_EQ(show_rand(), value) << "run " << run;
+            EXPECT_EQ(show_rand(show), value) << "run " << run;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "show/scenes.h"
+#include "tests/support/show_pack.h"
 
 #include <allegro.h>
 
@@ -12,17 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The build's pack, loaded as the show loads its own: module type registered and the 5-6-5
-// layout set first. Every test that plays scenes gets a fresh one, since the show changes two of
-// its pictures.
-struct PackDeleter {
-    void operator()(DATAFILE *pack) const { unload_datafile(pack); }
-};
-using Pack = std::unique_ptr<DATAFILE, PackDeleter>;
-Pack load_show_pack();
-
-BITMAP *pack_picture(const Pack &pack, PackObject index);
 
 // Events, one character each, kept per scene (0 is the opening frame).
 inline constexpr char kPresented = 'P';
@@ -57,5 +47,3 @@ struct HeadlessStage {
 
 // The scene hook for play_scenes, with the HeadlessStage as the stage's user.
 void mark_scene(void *user, int scene, const ShowState &state);
-
-std::uint64_t digest(BITMAP *bitmap);

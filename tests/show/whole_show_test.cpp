@@ -3,6 +3,7 @@
 #include "effects/effects.h"
 #include "headless.h"
 #include "show/texts.h"
+#include "tests/support/bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,12 @@
 
 namespace {
 
-std::uint16_t pixel(BITMAP *bitmap, int x, int y) {
-    return reinterpret_cast<const std::uint16_t *>(bitmap->line[y])[x];
-}
-
-bool all_black(BITMAP *bitmap) {
-    for (int y = 0; y < bitmap->h; ++y)
-        for (int x = 0; x < bitmap->w; ++x)
-            if (pixel(bitmap, x, y) != 0) return false;
-    return true;
-}
-
-bool same_pixels(BITMAP *a, BITMAP *b) {
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x)
-            if (pixel(a, x, y) != pixel(b, x, y)) return false;
-    return true;
-}
-
 // The disc scene's text page as frame `frame_no` should draw it: the text's first line at
 // row 255 - frame_no, reduced to its blue channel.
 bool text_page_drawn_at(const ShowState &show, int top) {
     BITMAP *expected = create_bitmap_ex(16, 255, 255);
     clear_to_color(expected, 0);
-    draw_text(expected, show.lit, 12, 16, block_text, 1000, 10, top);
+    draw_text(expected, show.pictures[kPackLit], 12, 16, block_text, 1000, 10, top);
     keep_blue(expected);
     const bool same = same_pixels(show.text_page, expected);
     destroy_bitmap(expected);
@@ -87,7 +70,7 @@ class WholeShow : public testing::Test {
     static void watch(ShowRun &run, Observed &seen) {
         run.headless.on_scene = [&seen](int scene, const ShowState &show) {
             seen.scroll_offset_at_start[scene] = show.scroll_offset;
-            seen.frame_black_at_start[scene] = all_black(show.frame_buffer);
+            seen.frame_black_at_start[scene] = pixels_not(show.frame_buffer, 0) == 0;
             if (scene == 5) {
                 seen.star_field_after_build = show.star_field.sprites;
                 seen.stars_after_build = show.stars.sprites.size();

@@ -21,16 +21,17 @@ inline const Rgb outline = rgb255(24, 6, 40);
 inline const Rgb logo_centre = rgb255(22, 8, 92);
 } // namespace palette
 
-Canvas make_year_map();            // bitmap: 28x10
-Canvas make_name_map();            // dvarn: 50x10
-Canvas make_font_strip();          // lit: 636x16
-Canvas make_light_blob();          // boll: 196x196
-Canvas make_star();                // star: 8x8
-Canvas make_metal_ball();          // vb: 15x15
-Canvas make_shaded_ball(Rgb base); // zblo, zgron, zrod: 24x24
-Canvas make_record();              // zplatta: 255x255
-Canvas make_frame();               // frame: 640x480
-Canvas make_logo();                // logo1: 640x480
+// One maker per picture of the pack (its name and size are in kPackPictures).
+Canvas make_year_map();            // bitmap
+Canvas make_name_map();            // dvarn
+Canvas make_font_strip();          // lit
+Canvas make_light_blob();          // boll
+Canvas make_star();                // star
+Canvas make_metal_ball();          // vb
+Canvas make_shaded_ball(Rgb base); // zblo, zgron, zrod
+Canvas make_record();              // zplatta
+Canvas make_frame();               // frame
+Canvas make_logo();                // logo1
 
 // The chrome ramp: u = 0 at the top of a shape, 1 at the bottom (clamped).
 Rgb chrome(float u);

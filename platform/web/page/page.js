@@ -84,8 +84,9 @@ async function prepareSound() {
       open: (rate) => rate === ctx.sampleRate,
       running: () => ctx.state === 'running',
       push: (samples, now) => {
-        node.port.postMessage(samples, [samples.buffer]);
+        // Counted before the transfer, which leaves the array empty.
         mixed += samples.length / 2;
+        node.port.postMessage(samples, [samples.buffer]);
         // What the mixer makes next holds what the show starts now (a note, the tune): the page
         // time it will be heard at, through the worklet's latest report, is how late the sound
         // follows the show.

@@ -58,7 +58,10 @@ std::string check_pack_pictures(const DATAFILE *p) {
 DATAFILE *load_appended_pack(std::string &damage) {
     damage.clear();
     std::vector<unsigned char> self;
-    if (std::FILE *file = std::fopen("/proc/self/exe", "rb")) {
+    // The file the library's "#" reads, wherever the platform keeps it (a page has no /proc).
+    char name[1024];
+    get_executable_name(name, sizeof name);
+    if (std::FILE *file = std::fopen(name, "rb")) {
         unsigned char buffer[1 << 16];
         for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
             self.insert(self.end(), buffer, buffer + n);

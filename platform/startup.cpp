@@ -4,7 +4,9 @@
 #include "platform/console.h"
 #include "platform/platform.h"
 
+#ifdef __linux__
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -18,8 +20,10 @@ const char kMessageNoModule[] =
 
 namespace {
 
+#ifdef __linux__
 // ALSA reports a missing device on stderr in many lines of its own; the show says it in one.
 void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
+#endif
 
 DATAFILE *pack = nullptr;
 
@@ -65,7 +69,9 @@ int show_startup() {
     reserve_voices(32, -1);
     // Otherwise the library halves the one centre-panned stream that carries the music.
     set_volume_per_voice(0);
+#ifdef __linux__
     snd_lib_error_set_handler(quiet_alsa);
+#endif
     // Without a device the library installs its silent driver and reports success: that is the
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)

@@ -15,6 +15,9 @@ total=${summary#* }
 [ -n "$summary" ] || { echo "tests: ctest gave no summary" >&2; exit 1; }
 [ "$failed" -eq 0 ] || { echo "tests: $((total - failed)) passed, $failed failed"; exit 1; }
 
+# The page's build against this one: under node and in headless Chromium.
+"$root/tools/test_web.sh"
+
 # The whole show headless under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
 # checking, then a short run of each fuzz target. QUICK=1 leaves both out.
 if [ "${QUICK:-0}" != 1 ]; then

@@ -1,0 +1,33 @@
+#!/bin/sh
+# test_web.sh: builds the page (tools/build_web.sh) and tests it against the Linux build in
+# build/: the whole show under node on a virtual clock, then the page in headless Chromium.
+# QUICK=1 leaves out the whole show in Chromium (about four and a half minutes).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+web="$root/build-web"
+"$root/tools/build_web.sh" "$web"
+
+# What the page is held to: the capture's picture at every 20 ms instant and the instant each
+# scene starts, and the tune as libxmp renders it.
+cmake --build "$root/build" -j2 --target show-capture render_xm
+ref="$web/work/reference"
+mkdir -p "$ref"
+"$root/build/bin/show-capture" --digests "$ref/digests" --timeline "$ref/timeline"
+"$root/build/tools/tune/render_xm" "$root/assets/zz.xm" "$ref/zz.wav" >/dev/null
+
+cd "$root/tests/web"
+# The client library at the version the lock file names, and no browser of its own.
+if ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+fi
+passed=0
+run() {
+  echo "web test: $*"
+  node "$@"
+  passed=$((passed + 1))
+}
+run whole_show_node.js "$web" "$ref"
+run page_chromium.js escape "$web" "$ref"
+run page_chromium.js file "$web" "$ref"
+[ "${QUICK:-0}" = 1 ] || run page_chromium.js whole "$web" "$ref"
+echo "web tests: $passed passed"

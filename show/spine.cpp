@@ -2,7 +2,9 @@
 #include "show/modplayer.h"
 #include "show/show.h"
 
+#ifndef _WIN32
 #include <alsa/asoundlib.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +18,10 @@ const char kMessageNoModule[] =
 
 namespace {
 
+#ifndef _WIN32
 // ALSA reports a missing device on stderr in many lines of its own; the show says it in one.
 void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
+#endif
 
 DATAFILE *pack = nullptr;
 
@@ -87,7 +91,14 @@ std::string check_pack_pictures(const DATAFILE *p) {
 // (a copy or download that stopped early) makes it read past what is there. The chunk's header
 // says how many bytes it stores, and they must be exactly the ones before the trailer.
 static bool appended_pack_is_whole() {
+#ifdef _WIN32
+    // No /proc here: the library names the program it runs in, as its own loader does for "#".
+    char path[1024];
+    get_executable_name(path, sizeof path);
+    std::FILE *self = std::fopen(path, "rb");
+#else
     std::FILE *self = std::fopen("/proc/self/exe", "rb");
+#endif
     if (!self) return false;
     unsigned char trailer[8] = {}, header[8] = {};
     bool whole = false;
@@ -118,6 +129,12 @@ int show_startup() {
     LOCK_VARIABLE(frame_timer);
     LOCK_FUNCTION(tick_handler);
     if (allegro_init() != 0) {
+#ifdef _WIN32
+        // Windows always has a desktop: only the library knows what went wrong.
+        const std::string why = std::string("cannot start: ") +
+                                (*allegro_error ? allegro_error : "the library gave no reason");
+        fail(why.c_str());
+#else
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display) {
             fail("cannot start: no display (DISPLAY is not set)");
@@ -126,6 +143,7 @@ int show_startup() {
                                     (*allegro_error ? allegro_error : "the library gave no reason");
             fail(why.c_str());
         }
+#endif
         return 2;
     }
     install_timer();
@@ -136,7 +154,9 @@ int show_startup() {
     reserve_voices(32, -1);
     // Otherwise the library halves the one centre-panned stream that carries the music.
     set_volume_per_voice(0);
+#ifndef _WIN32
     snd_lib_error_set_handler(quiet_alsa);
+#endif
     // Without a device the library installs its silent driver and reports success: that is the
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)

@@ -2,8 +2,8 @@
 # Installs what the Windows build and its tests under Wine need, when it is missing, and lets
 # apt fetch Debian's source tarballs of the two libraries (a deb-src entry for Debian's registry).
 set -eu
-packages="mingw-w64 wine wine64 googletest dpkg-dev patch zip unzip cmake xvfb xauth xdotool
-  imagemagick python3 liballegro4-dev"
+packages="mingw-w64 wine wine64 googletest dpkg-dev patch zip unzip cmake xvfb xauth xdotool x11-utils
+  python3 python3-pil liballegro4-dev"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive

@@ -90,6 +90,8 @@ cmake -S "$root" -B "$out/show" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/ming
   >/dev/null
 cmake --build "$out/show" -j2
 cp "$out/show/bin/show.exe" "$out/show.exe"
+# The Wine prefix its tests run in (ctest --test-dir BUILD_DIR/show).
+"$root/tools/windows/wine_prefix.sh" "$out/show/wine"
 
 # The release: the program and its info file, with DOS line ends for Notepad.
 rm -rf "$out/release" "$out/$release.zip"

@@ -184,14 +184,18 @@ def run_cut_pack(build, linux):
 # scene's scroller, the zoom into the logo, the light balls, and a scene a minute after the zoom.
 SHOT_SECONDS = (4.0, 15.0, 30.0, 75.0)
 # The frames searched for each photograph: the window opens a little before the show's first
-# frame, and the show may run a few per cent away from its nominal pace before the check says so.
+# frame, and the show may run well behind its nominal pace (a busy machine) or a little ahead of
+# it, and still be found, so that the check can say by how much.
 SEARCH_BEFORE_SECONDS = 1.5
-SEARCH_PER_SECOND = 0.04
+SEARCH_SLOW = 0.12
+SEARCH_FAST = 0.03
 
 
 def capture_frames(linux, frames, directory):
     """The capture's pictures of these show frames, reduced to 5-6-5, by frame number."""
     spans = ",".join(f"{a}-{b}" for a, b in frames)
+    capture = os.path.join(linux, "bin", "show-capture")
+    check(os.path.exists(capture), f"no {capture}: build the Linux show first (tools/build.sh)")
     subprocess.run([os.path.join(linux, "bin", "show-capture"), "--png", directory,
                     "--frames", spans], check=True, stdout=subprocess.DEVNULL)
     pictures = {}
@@ -207,8 +211,8 @@ def run_frames_and_pace(build, linux):
     keeps its nominal pace over the minute between the second and the last photograph."""
     windows = []
     for t in SHOT_SECONDS:
-        first = max(0, round((t - SEARCH_BEFORE_SECONDS - t * SEARCH_PER_SECOND) / FRAME_SECONDS))
-        last = round((t + t * SEARCH_PER_SECOND + 0.5) / FRAME_SECONDS)
+        first = max(0, round((t * (1 - SEARCH_SLOW) - SEARCH_BEFORE_SECONDS) / FRAME_SECONDS))
+        last = round((t * (1 + SEARCH_FAST) + 0.5) / FRAME_SECONDS)
         windows.append((first, last))
     with tempfile.TemporaryDirectory() as tmp:
         captured = capture_frames(linux, windows, tmp)

@@ -138,6 +138,31 @@ def run_escape(build, linux):
         check(wine.find("^show$") is None, "the window stayed open")
 
 
+def run_sound(build, linux):
+    """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
+    message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
+    with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
+        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        try:
+            wine.window(proc)
+            time.sleep(4.0)
+            wine.hold_key()
+            out, err = proc.communicate(timeout=30)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        check(out == b"", f"printed {out!r}")
+        with open(box.audio_file, "rb") as f:
+            raw = f.read()
+    samples = struct.unpack(f"<{len(raw) // 4}f", raw[:len(raw) // 4 * 4])
+    check(len(samples) > 2 * 48000, f"only {len(samples)} samples reached the device")
+    check(all(abs(v) <= 1.0 for v in samples), "the device got no float samples")
+    loud = max(abs(v) for v in samples)
+    check(loud > 0.05, f"the music is silent (peak {loud:.4f})")
+
+
 def expect_refusal(build, program, label):
     """The program stops before a window: status 2, message 3 and the show's line on stderr."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:

@@ -3,8 +3,8 @@
 The Windows program is driven as a person drives it: a window on a Wine virtual desktop, Escape
 held on the keyboard, the exit status and the console's bytes read. Its pictures are compared with
 the frames that the Linux build's show-capture renders on the show's nominal clock."""
+import hashlib
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -216,8 +216,12 @@ SEARCH_SLOW = 0.12
 SEARCH_FAST = 0.03
 
 
+def digest(pixels):
+    return hashlib.sha256(pixels).digest()
+
+
 def capture_frames(linux, frames, directory):
-    """The capture's pictures of these show frames, reduced to 5-6-5, by frame number."""
+    """Digests of the capture's pictures of these show frames, reduced to 5-6-5, by number."""
     spans = ",".join(f"{a}-{b}" for a, b in frames)
     capture = os.path.join(linux, "bin", "show-capture")
     check(os.path.exists(capture), f"no {capture}: build the Linux show first (tools/build.sh)")
@@ -227,7 +231,7 @@ def capture_frames(linux, frames, directory):
     for name in os.listdir(directory):
         frame = int(name[len("frame-"):-len(".png")])
         with Image.open(os.path.join(directory, name)) as picture:
-            pictures[frame] = reduce565(picture)
+            pictures[frame] = digest(reduce565(picture))
     return pictures
 
 
@@ -262,7 +266,7 @@ def run_frames_and_pace(build, linux):
                 proc.wait()
     found = []
     for (t, taken, pixels), (first, last) in zip(shots, windows):
-        matches = [f for f in range(first, last + 1) if captured.get(f) == pixels]
+        matches = [f for f in range(first, last + 1) if captured.get(f) == digest(pixels)]
         if not matches:
             keep = os.environ.get("SHOW_WINE_KEEP")
             if keep:

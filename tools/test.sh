@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs every test. QUICK=1 leaves out the runs of the whole show.
+# Sets up, builds and runs every test, on Linux and (cross-built, under Wine) for Windows. QUICK=1
+# leaves out the runs of the whole show, the Windows step, the sanitizer build and the fuzzing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"

@@ -52,6 +52,12 @@ int show_startup() {
     use_sleeping_background_thread();
 #endif
     if (allegro_init() != 0) {
+#ifdef _WIN32
+        // Windows always has a desktop: only the library knows what went wrong.
+        const std::string why = std::string("cannot start: ") +
+                                (*allegro_error ? allegro_error : "the library gave no reason");
+        fail(why.c_str());
+#else
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display) {
             fail("cannot start: no display (DISPLAY is not set)");
@@ -60,6 +66,7 @@ int show_startup() {
                                     (*allegro_error ? allegro_error : "the library gave no reason");
             fail(why.c_str());
         }
+#endif
         return 2;
     }
     install_timer();

@@ -5,13 +5,14 @@
 # CRC-32 of the chunk and trailer, little-endian, as gzip computes it. The library reads only the
 # trailer and the bytes it counts, so the record is invisible to it; start-up checks it, and
 # refuses a pack whose bytes changed after it was made even where every structure is intact.
-# The order matters: stripping after appending would throw the pack away.
+# The order matters: stripping after appending would throw the pack away. STRIP names another
+# strip (the cross binutils' for a Windows program).
 set -eu
 mkdir -p "$(dirname "$3")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$1" "$work/program"
-strip "$work/program"
+"${STRIP:-strip}" "$work/program"
 : >"$work/block"
 exedat -c "$work/block" "$2" >/dev/null
 {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Sets up, builds and runs every test. QUICK=1 leaves out the runs of the whole show.
+# Sets up, builds and runs every test, on Linux and (cross-built, under Wine) for Windows. QUICK=1
+# leaves out the runs of the whole show, the Windows step, the sanitizer build and the fuzzing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -14,6 +15,18 @@ failed=${summary% *}
 total=${summary#* }
 [ -n "$summary" ] || { echo "tests: ctest gave no summary" >&2; exit 1; }
 [ "$failed" -eq 0 ] || { echo "tests: $((total - failed)) passed, $failed failed"; exit 1; }
+
+# The Windows build: show.exe and the engine's unit tests cross-built, then run under Wine in
+# Xvfb, the pictures checked against the capture of the build above. QUICK=1 leaves it out.
+if [ "${QUICK:-0}" != 1 ]; then
+  "$root/tools/build_windows.sh" "$root/build-win"
+  ctest --test-dir "$root/build-win/show" --output-on-failure | tee "$root/build-win/ctest.log"
+  summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
+    "$root/build-win/ctest.log")
+  [ -n "$summary" ] || { echo "tests: ctest gave no summary for Windows" >&2; exit 1; }
+  [ "${summary% *}" -eq 0 ] || { echo "tests: ${summary% *} Windows tests failed"; exit 1; }
+  total=$((total + ${summary#* }))
+fi
 
 # The page's build against this one: under node and in headless Chromium.
 "$root/tools/test_web.sh"

@@ -14,13 +14,13 @@ mkdir -p "$work"
 # Debian's emcc finds its own JavaScript modules (acorn) there when another node is on the path.
 export NODE_PATH=/usr/share/nodejs
 
-# The library's pristine tree with our patches, unpacked anew when a patch changes.
+# The library's pristine tree with our browser patches (the others are for Windows), unpacked anew when a patch changes.
 allegro="$work/allegro-4.4.3.1"
-stamp=$(cat "$root"/patches/allegro4.4/*.patch | sha256sum | cut -c1-16)
+stamp=$(cat "$root"/patches/allegro4.4/web-*.patch | sha256sum | cut -c1-16)
 if [ "$(cat "$allegro/.web-patches" 2>/dev/null)" != "$stamp" ]; then
   rm -rf "$allegro"
   tar xzf "$work/sources/allegro4.4_4.4.3.1.orig.tar.gz" -C "$work"
-  for p in "$root"/patches/allegro4.4/*.patch; do patch -s -p1 -d "$allegro" < "$p"; done
+  for p in "$root"/patches/allegro4.4/web-*.patch; do patch -s -p1 -d "$allegro" < "$p"; done
   echo "$stamp" > "$allegro/.web-patches"
 fi
 xmp="$work/libxmp-4.5.0"
@@ -29,8 +29,9 @@ xmp="$work/libxmp-4.5.0"
 # The pack, made as the Linux build makes it, appended to a stand-in for the executable: the
 # library's "#" finds it at the end of that file, as it does at the end of the Linux program.
 "$root/tools/make_pack.sh" "$work/pack.dat" "$root/assets"
-printf 'invitation\n' > "$work/invitation.tmp"
-exedat -c "$work/invitation.tmp" "$work/pack.dat" >/dev/null
+# It goes on as the Linux build appends it, checksum record and all; there is nothing to strip.
+printf 'invitation\n' > "$work/stand-in"
+STRIP=true "$root/tools/append_pack.sh" "$work/stand-in" "$work/pack.dat" "$work/invitation.tmp"
 if ! cmp -s "$work/invitation.tmp" "$work/invitation" 2>/dev/null; then
   mv "$work/invitation.tmp" "$work/invitation"
 else

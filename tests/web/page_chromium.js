@@ -75,7 +75,7 @@ const state = (page) => page.evaluate(() => ({
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
   now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
   soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenesShown,
-  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt,
+  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt, delays: invitation.delays,
 }));
 
 async function waitFor(page, what, test, ms) {
@@ -153,17 +153,29 @@ async function whole(page) {
   const peak = Math.max(0, ...reports.map((r) => r.peak));
   check(peak > 1000, 'the music is not silent (peak ' + peak + ')');
   const rate = 44100, tuneFirst = reference.firstSound(ref.tune);
-  // The reports wholly inside the music, and libxmp's level over the same stretch of the tune.
-  const inTune = reports.filter((r) => end.soundStartFrame >= 0 && r.played - r.frames > end.soundStartFrame);
+  // The reports wholly inside the music, and libxmp's level over the same stretch of the tune
+  // (the worklet numbers the mixer's frames; upTo follows the last it played).
+  const inTune = reports.filter((r) => end.soundStartFrame >= 0 && r.upTo - r.frames > end.soundStartFrame);
   let got = 0, n = 0;
   for (const r of inTune) { got += r.rms * r.rms * r.frames; n += r.frames; }
-  const from = inTune.length ? inTune[0].played - inTune[0].frames - end.soundStartFrame : 0;
+  const from = inTune.length ? inTune[0].upTo - inTune[0].frames - end.soundStartFrame : 0;
   const pageRms = Math.sqrt(got / Math.max(1, n));
   const xmpRms = reference.rms(ref.tune, tuneFirst + from, n);
   check(n > 200 * rate && pageRms > 0.85 * xmpRms && pageRms < 1.15 * xmpRms,
     'the music at ' + (pageRms / xmpRms).toFixed(3) + ' of libxmp\'s level over ' + (n / rate).toFixed(0) + ' s');
-  const starved = reports.length ? reports[reports.length - 1].starved / 44.1 : 0;
-  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer');
+  const lastReport = reports.length ? reports[reports.length - 1] : {starved: 0, cut: 0};
+  const starved = lastReport.starved / 44.1;
+  const waits = [];
+  for (let i = 1; i < reports.length; ++i) {
+    const ms = (reports[i].starved - reports[i - 1].starved) / 44.1;
+    if (ms > 0) waits.push(((end.heard[i][0] - end.opening) / 1000).toFixed(1) + ' s: ' + ms.toFixed(0) + ' ms');
+  }
+  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer' +
+    (waits.length ? ' (' + waits.join(', ') + ')' : ''));
+  const delays = end.delays.map((d) => d[1]);
+  console.log('  the sound followed the show by ' + Math.min(...delays).toFixed(0) + ' to ' +
+    Math.max(...delays).toFixed(0) + ' ms; ' + (lastReport.cut / 44.1).toFixed(0) +
+    ' ms of it cut from an overlong queue');
 
   // In step: when each scene's first picture reaches the canvas, the tune heard must be at that
   // scene's place in it. The mixer's frame heard at a page time comes from the nearest of the
@@ -175,12 +187,15 @@ async function whole(page) {
     return (frame - end.soundStartFrame + tuneFirst) * 1000 / rate;
   };
   let worst = 0, worstScene = 0;
+  const offsets = [];
   check(end.scenes.length === 14, end.scenes.length + ' scene starts seen');
   for (const [scene, time] of end.scenes) {
     if (scene === 1 || end.soundStartFrame < 0 || !end.heard.length) continue;
     const off = heardTuneMs(time) - (ref.scenes[scene] - ref.musicMs);
+    offsets.push(scene + ':' + off.toFixed(0));
     if (Math.abs(off) >= Math.abs(worst)) { worst = off; worstScene = scene; }
   }
+  console.log('  the tune heard at each scene\'s start, against its section (ms): ' + offsets.join(' '));
   console.log('  scenes on the page (s): ' + end.scenes.map(([k, t]) => k + ':' + ((t - end.scenes[0][1]) / 1000).toFixed(2)).join(' '));
   check(end.soundStartFrame >= 0 && Math.abs(worst) <= 50,
     'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms; the pictures ' + end.soundDelay.toFixed(0) + ' ms behind the show for the sound)');

@@ -29,8 +29,10 @@ xmp="$work/libxmp-4.5.0"
 # The pack, made as the Linux build makes it, appended to a stand-in for the executable: the
 # library's "#" finds it at the end of that file, as it does at the end of the Linux program.
 "$root/tools/make_pack.sh" "$work/pack.dat" "$root/assets"
-printf 'invitation\n' > "$work/invitation.tmp"
-exedat -c "$work/invitation.tmp" "$work/pack.dat" >/dev/null
+# append_pack.sh writes the checksum record and the library's trailer; there is nothing to strip.
+printf 'invitation\n' > "$work/invitation.stub"
+STRIP=true "$root/tools/append_pack.sh" "$work/invitation.stub" "$work/pack.dat" \
+  "$work/invitation.tmp"
 if ! cmp -s "$work/invitation.tmp" "$work/invitation" 2>/dev/null; then
   mv "$work/invitation.tmp" "$work/invitation"
 else

@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../e2e"))
-from harness import NO_MODULE, Sandbox, Xvfb  # noqa: E402
+from harness import NO_MODULE, NO_SOUND, Sandbox, Xvfb  # noqa: E402
 
 from PIL import Image, ImageGrab  # noqa: E402
 
@@ -136,6 +136,26 @@ def run_escape(build, linux):
         check(out == b"", f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
         check(wine.find("^show$") is None, "the window stayed open")
+
+
+def run_no_sound(build, linux):
+    """With no sound card for Wine to find, the first message (its line end as Windows writes
+    it), then the show plays on until Escape."""
+    with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
+        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        try:
+            wine.window(proc)
+            time.sleep(2.0)
+            check(proc.poll() is None, "the show stopped without sound")
+            wine.hold_key()
+            out, err = proc.communicate(timeout=30)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        check(out == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {out!r}")
+        check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
 
 
 def run_sound(build, linux):

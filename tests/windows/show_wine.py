@@ -9,6 +9,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../e2e"))
@@ -183,19 +184,30 @@ def run_sound(build, linux):
     check(loud > 0.05, f"the music is silent (peak {loud:.4f})")
 
 
+def watch_for_window(wine, proc, saw):
+    while proc.poll() is None and not saw:
+        if wine.find("^show$") is not None:
+            saw.append(True)
+        time.sleep(0.05)
+
+
 def expect_refusal(build, program, label):
     """The program stops before a window: status 2, message 3 and the show's line on stderr."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         proc = wine.start(program)
-        saw_window = False
-        deadline = time.monotonic() + 60
-        while proc.poll() is None:
-            if time.monotonic() > deadline:
-                proc.kill()
-                raise AssertionError(f"{label}: did not end")
-            saw_window = saw_window or wine.find("^show$") is not None
-            time.sleep(0.05)
-        out, err = proc.communicate()
+        # The pipes are read while the window is watched for, so that no output can stall it.
+        saw = []
+        watching = threading.Thread(target=lambda: watch_for_window(wine, proc, saw))
+        watching.start()
+        try:
+            out, err = proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            out, err = proc.communicate()
+            raise AssertionError(f"{label}: did not end; printed {out!r}, stderr {err!r}")
+        finally:
+            watching.join()
+        saw_window = bool(saw)
         check(proc.returncode == 2, f"{label}: exit status {proc.returncode}, expected 2")
         check(out == NO_MODULE, f"{label}: printed {out!r}")
         check(show_lines(err) == PACK_DAMAGED, f"{label}: stderr {show_lines(err)!r}")

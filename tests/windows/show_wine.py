@@ -64,6 +64,23 @@ class Wine:
         found = self.xdotool("search", "--onlyvisible", "--name", name)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.strip() else None
 
+    def start_shown(self, program, timeout=60.0):
+        """Starts the program and waits for its window: (process, window). Wine now and then
+        brings a fresh program's window up never at all (seen about once in ten starts on a busy
+        machine, with the program still running); that start is ended, said, and tried once more."""
+        proc = self.start(program)
+        try:
+            return proc, self.window(proc, timeout)
+        except AssertionError as failure:
+            if proc.poll() is not None:
+                raise
+            print(f"Wine: {failure} with the program running; starting it once more")
+            proc.kill()
+            proc.wait()
+            self.server("-k")
+            proc = self.start(program)
+            return proc, self.window(proc, timeout)
+
     def window(self, proc, timeout=60.0):
         """The show's window once mapped; says how the program ended if it ends first."""
         deadline = time.monotonic() + timeout
@@ -122,9 +139,8 @@ def reduce565(image):
 def run_escape(build, linux):
     """Escape held during the show: status 1, nothing on the console, the window gone."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            wine.window(proc)
             time.sleep(2.0)
             check(proc.poll() is None, "the show stopped by itself")
             wine.hold_key()
@@ -143,9 +159,8 @@ def run_no_sound(build, linux):
     """With no sound card for Wine to find, the first message (its line end as Windows writes
     it), then the show plays on until Escape."""
     with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            wine.window(proc)
             time.sleep(2.0)
             check(proc.poll() is None, "the show stopped without sound")
             wine.hold_key()
@@ -163,9 +178,8 @@ def run_sound(build, linux):
     """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
     message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
     with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            wine.window(proc)
             time.sleep(4.0)
             wine.hold_key()
             out, err = proc.communicate(timeout=30)
@@ -279,9 +293,8 @@ def run_frames_and_pace(build, linux):
         captured = capture_frames(linux, windows, tmp)
     shots = []
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            window = wine.window(proc)
             opened = time.monotonic()
             origin = wine.client_area(window)
             for t in SHOT_SECONDS:

@@ -1,7 +1,9 @@
 #include "platform/pack_check.h"
 #include "platform/platform.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -11,10 +13,12 @@
 
 namespace {
 
+#ifndef _WIN32
 void name_this_executable(char *output, int size) {
     const ssize_t n = readlink("/proc/self/exe", output, static_cast<size_t>(size) - 1);
     output[n > 0 ? n : 0] = '\0';
 }
+#endif
 
 } // namespace
 
@@ -81,8 +85,11 @@ DATAFILE *load_own_pack(const char *program, std::string &error) {
         error = std::string("cannot start the library: ") + allegro_error;
         return nullptr;
     }
-    // The null system driver cannot name the executable, and "#" is the pack appended to it.
+#ifndef _WIN32
+    // The null system driver on Unix cannot name the executable, and "#" is the pack appended to
+    // it. (Windows's names it from the system.)
     system_driver->get_executable_name = name_this_executable;
+#endif
     set_color_depth(16);
     use_show_pixel_layout();
     // Registers the module type, without which the tune would load as raw bytes.

@@ -109,6 +109,12 @@ int show_startup() {
         fail(why.c_str());
         return 2;
     }
+#ifdef _WIN32
+    // The library's windowed driver stops the program and its sound whenever another window (the
+    // console it was started from, say) takes the focus. The show plays on at its pace, as on
+    // Linux, whichever window has the focus.
+    set_display_switch_mode(SWITCH_BACKGROUND);
+#endif
     return 0;
 }
 

@@ -14,7 +14,8 @@ mkdir -p "$work"
 # Debian's emcc finds its own JavaScript modules (acorn) there when another node is on the path.
 export NODE_PATH=/usr/share/nodejs
 
-# The library's pristine tree with our browser patches (the others are for Windows), unpacked anew when a patch changes.
+# The library's pristine tree with our browser patches (the others are for Windows), unpacked
+# anew when one changes.
 allegro="$work/allegro-4.4.3.1"
 stamp=$(cat "$root"/patches/allegro4.4/web-*.patch | sha256sum | cut -c1-16)
 if [ "$(cat "$allegro/.web-patches" 2>/dev/null)" != "$stamp" ]; then
@@ -29,9 +30,10 @@ xmp="$work/libxmp-4.5.0"
 # The pack, made as the Linux build makes it, appended to a stand-in for the executable: the
 # library's "#" finds it at the end of that file, as it does at the end of the Linux program.
 "$root/tools/make_pack.sh" "$work/pack.dat" "$root/assets"
-# It goes on as the Linux build appends it, checksum record and all; there is nothing to strip.
-printf 'invitation\n' > "$work/stand-in"
-STRIP=true "$root/tools/append_pack.sh" "$work/stand-in" "$work/pack.dat" "$work/invitation.tmp"
+# append_pack.sh writes the checksum record and the library's trailer; there is nothing to strip.
+printf 'invitation\n' > "$work/invitation.stub"
+STRIP=true "$root/tools/append_pack.sh" "$work/invitation.stub" "$work/pack.dat" \
+  "$work/invitation.tmp"
 if ! cmp -s "$work/invitation.tmp" "$work/invitation" 2>/dev/null; then
   mv "$work/invitation.tmp" "$work/invitation"
 else

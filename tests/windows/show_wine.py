@@ -9,10 +9,11 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../e2e"))
-from harness import NO_MODULE, Sandbox, Xvfb  # noqa: E402
+from harness import NO_MODULE, NO_SOUND, Sandbox, Xvfb  # noqa: E402
 
 from PIL import Image, ImageGrab  # noqa: E402
 
@@ -62,6 +63,23 @@ class Wine:
     def find(self, name):
         found = self.xdotool("search", "--onlyvisible", "--name", name)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.strip() else None
+
+    def start_shown(self, program, timeout=60.0):
+        """Starts the program and waits for its window: (process, window). Wine now and then
+        brings a fresh program's window up never at all (seen about once in ten starts on a busy
+        machine, with the program still running); that start is ended, said, and tried once more."""
+        proc = self.start(program)
+        try:
+            return proc, self.window(proc, timeout)
+        except AssertionError as failure:
+            if proc.poll() is not None:
+                raise
+            print(f"Wine: {failure} with the program running; starting it once more")
+            proc.kill()
+            proc.wait()
+            self.server("-k")
+            proc = self.start(program)
+            return proc, self.window(proc, timeout)
 
     def window(self, proc, timeout=60.0):
         """The show's window once mapped; says how the program ended if it ends first."""
@@ -121,9 +139,8 @@ def reduce565(image):
 def run_escape(build, linux):
     """Escape held during the show: status 1, nothing on the console, the window gone."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            wine.window(proc)
             time.sleep(2.0)
             check(proc.poll() is None, "the show stopped by itself")
             wine.hold_key()
@@ -138,13 +155,31 @@ def run_escape(build, linux):
         check(wine.find("^show$") is None, "the window stayed open")
 
 
+def run_no_sound(build, linux):
+    """With no sound card for Wine to find, the first message (its line end as Windows writes
+    it), then the show plays on until Escape."""
+    with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+        try:
+            time.sleep(2.0)
+            check(proc.poll() is None, "the show stopped without sound")
+            wine.hold_key()
+            out, err = proc.communicate(timeout=30)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        check(out == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {out!r}")
+        check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
+
+
 def run_sound(build, linux):
     """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
     message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
     with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            wine.window(proc)
             time.sleep(4.0)
             wine.hold_key()
             out, err = proc.communicate(timeout=30)
@@ -163,19 +198,30 @@ def run_sound(build, linux):
     check(loud > 0.05, f"the music is silent (peak {loud:.4f})")
 
 
+def watch_for_window(wine, proc, saw):
+    while proc.poll() is None and not saw:
+        if wine.find("^show$") is not None:
+            saw.append(True)
+        time.sleep(0.05)
+
+
 def expect_refusal(build, program, label):
     """The program stops before a window: status 2, message 3 and the show's line on stderr."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         proc = wine.start(program)
-        saw_window = False
-        deadline = time.monotonic() + 60
-        while proc.poll() is None:
-            if time.monotonic() > deadline:
-                proc.kill()
-                raise AssertionError(f"{label}: did not end")
-            saw_window = saw_window or wine.find("^show$") is not None
-            time.sleep(0.05)
-        out, err = proc.communicate()
+        # The pipes are read while the window is watched for, so that no output can stall it.
+        saw = []
+        watching = threading.Thread(target=lambda: watch_for_window(wine, proc, saw))
+        watching.start()
+        try:
+            out, err = proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            out, err = proc.communicate()
+            raise AssertionError(f"{label}: did not end; printed {out!r}, stderr {err!r}")
+        finally:
+            watching.join()
+        saw_window = bool(saw)
         check(proc.returncode == 2, f"{label}: exit status {proc.returncode}, expected 2")
         check(out == NO_MODULE, f"{label}: printed {out!r}")
         check(show_lines(err) == PACK_DAMAGED, f"{label}: stderr {show_lines(err)!r}")
@@ -247,9 +293,8 @@ def run_frames_and_pace(build, linux):
         captured = capture_frames(linux, windows, tmp)
     shots = []
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc = wine.start(os.path.join(build, "bin", "show.exe"))
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
         try:
-            window = wine.window(proc)
             opened = time.monotonic()
             origin = wine.client_area(window)
             for t in SHOT_SECONDS:

@@ -70,13 +70,16 @@ async function launch() {
   return {browser, profile};
 }
 
-const state = (page) => page.evaluate(() => ({
+// The page's state; the sound's records, which grow all show long, only when asked for: copying
+// them at every look would take the page's thread from the show.
+const state = (page, records = false) => page.evaluate((records) => ({
   state: invitation.state, status: invitation.status, console: invitation.console,
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
-  now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
-  soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenesShown,
-  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt, delays: invitation.delays,
-}));
+  now: performance.now(), soundStart: invitation.soundStart, soundStartFrame: invitation.soundStartFrame,
+  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt, played: invitation.audio.some((r) => r.played > 0),
+  ...(records ? {audio: invitation.audio, heard: invitation.heard, scenes: invitation.scenesShown,
+    delays: invitation.delays, made: invitation.scenes} : {}),
+}), records);
 
 async function waitFor(page, what, test, ms) {
   const until = Date.now() + ms;
@@ -140,8 +143,8 @@ async function whole(page) {
   const rest = await samplePictures(page, later);
   check(rest.matched === later.length, rest.matched + ' of ' + later.length + ' canvas pictures after the first minute are the capture\'s');
 
-  const end = await waitFor(page, 'the end of the show', (s) => s.state === 'ended', kShowMs + 60000);
-  if (!end) return;
+  if (!await waitFor(page, 'the end of the show', (s) => s.state === 'ended', kShowMs + 60000)) return;
+  const end = await state(page, true);
   check(end.status === 0, 'exit status ' + end.status);
   check(end.console === '2  0', 'the page shows the counts: ' + JSON.stringify(end.console));
   // The last scene's last pictures may not change, so its end is when the show closes its screen.
@@ -196,6 +199,9 @@ async function whole(page) {
     if (Math.abs(off) >= Math.abs(worst)) { worst = off; worstScene = scene; }
   }
   console.log('  the tune heard at each scene\'s start, against its section (ms): ' + offsets.join(' '));
+  // Where the show itself fell behind its clock (a frame that took longer than its time).
+  console.log('  the show\'s own scene starts against the capture\'s (ms): ' + end.made.map(([k, t]) =>
+    k + ':' + (t - end.made[0][1] - (ref.scenes[k] - ref.scenes[1])).toFixed(0)).join(' '));
   console.log('  scenes on the page (s): ' + end.scenes.map(([k, t]) => k + ':' + ((t - end.scenes[0][1]) / 1000).toFixed(2)).join(' '));
   check(end.soundStartFrame >= 0 && Math.abs(worst) <= 50,
     'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms; the pictures ' + end.soundDelay.toFixed(0) + ' ms behind the show for the sound)');
@@ -231,7 +237,7 @@ async function fromDisk(page) {
   const {matched} = await samplePictures(page, [1000, 2500, 4000]);
   check(matched === 3, matched + ' of 3 canvas pictures of the single-file page are the capture\'s');
   const s = await state(page);
-  check(s.audio.length > 0 && s.audio.some((r) => r.played > 0), 'the single-file page plays its sound (audio ' + await page.evaluate(() => invitation.sound()) + ')');
+  check(s.played, 'the single-file page plays its sound (audio ' + await page.evaluate(() => invitation.sound()) + ')');
   await page.keyboard.press('Escape');
 }
 

@@ -9,40 +9,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-win}")
 triple=x86_64-w64-mingw32
 allegro_version=4.4.3.1
-allegro_debian=2:4.4.3.1-3
 xmp_version=4.5.0
-xmp_debian=4.5.0-2
 release=vinyldusk2001-invitation
 
 "$root/tools/setup_windows.sh"
 mkdir -p "$out/sources" "$out/prefix"
 prefix="$out/prefix"
 
-# The pristine .orig tarball of a Debian source package, checked against the SHA-256 its .dsc
-# lists. Only the .orig tarball is used (Debian's own patches are for the Linux packaging), so a
-# failure to fetch the rest does not matter as long as these two files arrive.
-fetch() { # package debian-version orig-tarball
-  dsc="$out/sources/$1_${2#*:}.dsc" # the file name leaves the epoch out
-  tarball="$out/sources/$3"
-  if [ ! -f "$dsc" ] || [ ! -f "$tarball" ]; then
-    (cd "$out/sources" && apt-get source --download-only -q "$1=$2" >/dev/null 2>&1) || true
-  fi
-  [ -f "$dsc" ] && [ -f "$tarball" ] || { echo "build_windows: could not fetch $3" >&2; exit 1; }
-  want=$(sed -n '/^Checksums-Sha256:/,/^[^ ]/p' "$dsc" | awk -v f="$3" '$3 == f { print $1 }')
-  got=$(sha256sum "$tarball" | cut -d' ' -f1)
-  if [ -z "$want" ] || [ "$want" != "$got" ]; then
-    echo "build_windows: $3 does not match its .dsc (sha256 $got, expected ${want:-none})" >&2
-    rm -f "$tarball"
-    exit 1
-  fi
-}
-
 # A step is redone only when its inputs change: the stamp holds their checksum.
 stamp_of() { cat "$@" | sha256sum | cut -d' ' -f1; }
 up_to_date() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
 
-fetch allegro4.4 "$allegro_debian" "allegro4.4_$allegro_version.orig.tar.gz"
-fetch libxmp "$xmp_debian" "libxmp_$xmp_version.orig.tar.gz"
+"$root/tools/library_sources.sh" "$out/sources"
 
 # Allegro 4.4: the library alone (no add-ons, tools, examples or docs), static, with our patches.
 set -- "$out/sources/allegro4.4_$allegro_version.orig.tar.gz" "$root"/patches/allegro4.4/*.patch \

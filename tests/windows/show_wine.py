@@ -136,20 +136,26 @@ def reduce565(image):
                                b.point(lambda v: v & 0xF8))).tobytes()
 
 
+def play_until_escape(wine, build, seconds):
+    """show.exe played for `seconds`, then Escape held: it must end with status 1. Its output."""
+    proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+    try:
+        time.sleep(seconds)
+        check(proc.poll() is None, "the show stopped by itself")
+        wine.hold_key()
+        out, err = proc.communicate(timeout=30)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+    return out, err
+
+
 def run_escape(build, linux):
     """Escape held during the show: status 1, nothing on the console, the window gone."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
-        try:
-            time.sleep(2.0)
-            check(proc.poll() is None, "the show stopped by itself")
-            wine.hold_key()
-            out, err = proc.communicate(timeout=30)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(wine, build, 2.0)
         check(out == b"", f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
         check(wine.find("^show$") is None, "the window stayed open")
@@ -159,17 +165,7 @@ def run_no_sound(build, linux):
     """With no sound card for Wine to find, the first message (its line end as Windows writes
     it), then the show plays on until Escape."""
     with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
-        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
-        try:
-            time.sleep(2.0)
-            check(proc.poll() is None, "the show stopped without sound")
-            wine.hold_key()
-            out, err = proc.communicate(timeout=30)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(wine, build, 2.0)
         check(out == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
 
@@ -178,16 +174,7 @@ def run_sound(build, linux):
     """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
     message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
     with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
-        proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
-        try:
-            time.sleep(4.0)
-            wine.hold_key()
-            out, err = proc.communicate(timeout=30)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(wine, build, 4.0)
         check(out == b"", f"printed {out!r}")
         with open(box.audio_file, "rb") as f:
             raw = f.read()

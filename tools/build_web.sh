@@ -14,13 +14,14 @@ mkdir -p "$work"
 # Debian's emcc finds its own JavaScript modules (acorn) there when another node is on the path.
 export NODE_PATH=/usr/share/nodejs
 
-# The library's pristine tree with our patches, unpacked anew when a patch changes.
+# The library's pristine tree with our browser patches (the others are for Windows), unpacked
+# anew when one changes.
 allegro="$work/allegro-4.4.3.1"
-stamp=$(cat "$root"/patches/allegro4.4/*.patch | sha256sum | cut -c1-16)
+stamp=$(cat "$root"/patches/allegro4.4/web-*.patch | sha256sum | cut -c1-16)
 if [ "$(cat "$allegro/.web-patches" 2>/dev/null)" != "$stamp" ]; then
   rm -rf "$allegro"
   tar xzf "$work/sources/allegro4.4_4.4.3.1.orig.tar.gz" -C "$work"
-  for p in "$root"/patches/allegro4.4/*.patch; do patch -s -p1 -d "$allegro" < "$p"; done
+  for p in "$root"/patches/allegro4.4/web-*.patch; do patch -s -p1 -d "$allegro" < "$p"; done
   echo "$stamp" > "$allegro/.web-patches"
 fi
 xmp="$work/libxmp-4.5.0"

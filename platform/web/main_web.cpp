@@ -47,7 +47,8 @@ bool wait_for_start() {
     while (!start) {
         rest(20);
         if (key[KEY_ESC]) break;
-        start = page_start_requested() || keypressed();
+        // The page's own key and click handlers ask for the start, once the sound plays.
+        start = page_start_requested();
     }
     page_waiting_for_start(0);
     clear_keybuf();

@@ -70,13 +70,16 @@ async function launch() {
   return {browser, profile};
 }
 
-const state = (page) => page.evaluate(() => ({
+// The page's state; the sound's records, which grow all show long, only when asked for: copying
+// them at every look would take the page's thread from the show.
+const state = (page, records = false) => page.evaluate((records) => ({
   state: invitation.state, status: invitation.status, console: invitation.console,
   pictures: invitation.pictures, opening: invitation.opening, lastPicture: invitation.lastPicture,
-  now: performance.now(), soundStart: invitation.soundStart, audio: invitation.audio,
-  soundStartFrame: invitation.soundStartFrame, heard: invitation.heard, scenes: invitation.scenesShown,
-  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt,
-}));
+  now: performance.now(), soundStart: invitation.soundStart, soundStartFrame: invitation.soundStartFrame,
+  soundDelay: invitation.soundDelay, closedAt: invitation.closedAt, played: invitation.audio.some((r) => r.played > 0),
+  ...(records ? {audio: invitation.audio, heard: invitation.heard, scenes: invitation.scenesShown,
+    delays: invitation.delays, made: invitation.scenes} : {}),
+}), records);
 
 async function waitFor(page, what, test, ms) {
   const until = Date.now() + ms;
@@ -140,8 +143,8 @@ async function whole(page) {
   const rest = await samplePictures(page, later);
   check(rest.matched === later.length, rest.matched + ' of ' + later.length + ' canvas pictures after the first minute are the capture\'s');
 
-  const end = await waitFor(page, 'the end of the show', (s) => s.state === 'ended', kShowMs + 60000);
-  if (!end) return;
+  if (!await waitFor(page, 'the end of the show', (s) => s.state === 'ended', kShowMs + 60000)) return;
+  const end = await state(page, true);
   check(end.status === 0, 'exit status ' + end.status);
   check(end.console === '2  0', 'the page shows the counts: ' + JSON.stringify(end.console));
   // The last scene's last pictures may not change, so its end is when the show closes its screen.
@@ -153,17 +156,29 @@ async function whole(page) {
   const peak = Math.max(0, ...reports.map((r) => r.peak));
   check(peak > 1000, 'the music is not silent (peak ' + peak + ')');
   const rate = 44100, tuneFirst = reference.firstSound(ref.tune);
-  // The reports wholly inside the music, and libxmp's level over the same stretch of the tune.
-  const inTune = reports.filter((r) => end.soundStartFrame >= 0 && r.played - r.frames > end.soundStartFrame);
+  // The reports wholly inside the music, and libxmp's level over the same stretch of the tune
+  // (the worklet numbers the mixer's frames; upTo follows the last it played).
+  const inTune = reports.filter((r) => end.soundStartFrame >= 0 && r.upTo - r.frames > end.soundStartFrame);
   let got = 0, n = 0;
   for (const r of inTune) { got += r.rms * r.rms * r.frames; n += r.frames; }
-  const from = inTune.length ? inTune[0].played - inTune[0].frames - end.soundStartFrame : 0;
+  const from = inTune.length ? inTune[0].upTo - inTune[0].frames - end.soundStartFrame : 0;
   const pageRms = Math.sqrt(got / Math.max(1, n));
   const xmpRms = reference.rms(ref.tune, tuneFirst + from, n);
   check(n > 200 * rate && pageRms > 0.85 * xmpRms && pageRms < 1.15 * xmpRms,
     'the music at ' + (pageRms / xmpRms).toFixed(3) + ' of libxmp\'s level over ' + (n / rate).toFixed(0) + ' s');
-  const starved = reports.length ? reports[reports.length - 1].starved / 44.1 : 0;
-  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer');
+  const lastReport = reports.length ? reports[reports.length - 1] : {starved: 0, cut: 0};
+  const starved = lastReport.starved / 44.1;
+  const waits = [];
+  for (let i = 1; i < reports.length; ++i) {
+    const ms = (reports[i].starved - reports[i - 1].starved) / 44.1;
+    if (ms > 0) waits.push(((end.heard[i][0] - end.opening) / 1000).toFixed(1) + ' s: ' + ms.toFixed(0) + ' ms');
+  }
+  check(starved <= 50, 'the music waited ' + starved.toFixed(0) + ' ms for the mixer' +
+    (waits.length ? ' (' + waits.join(', ') + ')' : ''));
+  const delays = end.delays.map((d) => d[1]);
+  console.log('  the sound followed the show by ' + Math.min(...delays).toFixed(0) + ' to ' +
+    Math.max(...delays).toFixed(0) + ' ms; ' + (lastReport.cut / 44.1).toFixed(0) +
+    ' ms of it cut from an overlong queue');
 
   // In step: when each scene's first picture reaches the canvas, the tune heard must be at that
   // scene's place in it. The mixer's frame heard at a page time comes from the nearest of the
@@ -175,12 +190,18 @@ async function whole(page) {
     return (frame - end.soundStartFrame + tuneFirst) * 1000 / rate;
   };
   let worst = 0, worstScene = 0;
+  const offsets = [];
   check(end.scenes.length === 14, end.scenes.length + ' scene starts seen');
   for (const [scene, time] of end.scenes) {
     if (scene === 1 || end.soundStartFrame < 0 || !end.heard.length) continue;
     const off = heardTuneMs(time) - (ref.scenes[scene] - ref.musicMs);
+    offsets.push(scene + ':' + off.toFixed(0));
     if (Math.abs(off) >= Math.abs(worst)) { worst = off; worstScene = scene; }
   }
+  console.log('  the tune heard at each scene\'s start, against its section (ms): ' + offsets.join(' '));
+  // Where the show itself fell behind its clock (a frame that took longer than its time).
+  console.log('  the show\'s own scene starts against the capture\'s (ms): ' + end.made.map(([k, t]) =>
+    k + ':' + (t - end.made[0][1] - (ref.scenes[k] - ref.scenes[1])).toFixed(0)).join(' '));
   console.log('  scenes on the page (s): ' + end.scenes.map(([k, t]) => k + ':' + ((t - end.scenes[0][1]) / 1000).toFixed(2)).join(' '));
   check(end.soundStartFrame >= 0 && Math.abs(worst) <= 50,
     'every scene starts within 50 ms of its section of the tune (the farthest: scene ' + worstScene + ', ' + worst.toFixed(0) + ' ms; the pictures ' + end.soundDelay.toFixed(0) + ' ms behind the show for the sound)');
@@ -216,7 +237,7 @@ async function fromDisk(page) {
   const {matched} = await samplePictures(page, [1000, 2500, 4000]);
   check(matched === 3, matched + ' of 3 canvas pictures of the single-file page are the capture\'s');
   const s = await state(page);
-  check(s.audio.length > 0 && s.audio.some((r) => r.played > 0), 'the single-file page plays its sound (audio ' + await page.evaluate(() => invitation.sound()) + ')');
+  check(s.played, 'the single-file page plays its sound (audio ' + await page.evaluate(() => invitation.sound()) + ')');
   await page.keyboard.press('Escape');
 }
 

@@ -3,8 +3,10 @@
 //   Module.webClock  {now(), virtual, advance(ms)}: a test's virtual clock; else performance.now()
 //   Module.canvas    the <canvas> the screen is copied to (none under node)
 //   Module.onPicture ({time, digest}) after each copy; Module.wantDigest asks for the digest
-//   Module.presentPicture (ImageData, time): puts the picture on the canvas itself, when it likes
-//   Module.webAudio  {open(rate), running(), push(Int16Array), close(), leadMs}: the sound's sink
+//   Module.presentPicture (rgba, w, h, time): puts the picture on the canvas itself, when it
+//                    likes; rgba is a view of the module's memory, valid only during the call
+//   Module.webAudio  {open(rate), running(), push(Int16Array, meant), close(), leadMs}: the sound's
+//                    sink; meant is the page time of the show's doings at the block's first frame
 //   Module.webKeys   the queue of key events; listening fills it from the page's key events
 mergeInto(LibraryManager.library, {
   $webPlatform: {
@@ -100,8 +102,7 @@ mergeInto(LibraryManager.library, {
   web_canvas_show: function(rgba, w, h, lo, hi) {
     if (webPlatform.image && Module.presentPicture) {
       // The page puts it up when its sound is heard (page.js).
-      Module.presentPicture(new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + w * h * 4).buffer), w, h),
-        webPlatform.nowMs());
+      Module.presentPicture(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, webPlatform.nowMs());
     } else if (webPlatform.image) {
       webPlatform.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
       webPlatform.context.putImageData(webPlatform.image, 0, 0);
@@ -126,9 +127,8 @@ mergeInto(LibraryManager.library, {
     return Module.webAudio && Module.webAudio.leadMs || 60;
   },
 
-  web_audio_push__deps: ['$webPlatform'],
-  web_audio_push: function(samples, frames) {
-    Module.webAudio.push(HEAP16.slice(samples >> 1, (samples >> 1) + frames * 2), webPlatform.nowMs());
+  web_audio_push: function(samples, frames, meant) {
+    Module.webAudio.push(HEAP16.slice(samples >> 1, (samples >> 1) + frames * 2), meant);
   },
 
   web_audio_close: function() {

@@ -20,7 +20,8 @@
 /* From web.js. */
 extern int web_audio_open(int rate);
 extern int web_audio_running(void);
-extern void web_audio_push(const int16_t *samples, int frames);
+/* With the page time the show's doings at the block's first frame were done at. */
+extern void web_audio_push(const int16_t *samples, int frames, double meant);
 extern void web_audio_close(void);
 extern double web_audio_lead_ms(void);
 
@@ -159,15 +160,18 @@ static int web_digi_buffer_size(void)
 void _web_sound_catch_up(double now)
 {
    int64_t due;
+   double lead;
 
    if (!sound_on || !web_audio_running())
       return;
    if (mix_start < 0)
       mix_start = now;
-   due = (int64_t)floor((now - mix_start + web_audio_lead_ms()) * _sound_freq / 1000.0);
+   lead = web_audio_lead_ms();
+   due = (int64_t)floor((now - mix_start + lead) * _sound_freq / 1000.0);
    while (frames_mixed < due) {
       _mix_some_samples((uintptr_t)mix_buffer, 0, TRUE);
-      web_audio_push(mix_buffer, WEB_MIX_FRAMES);
+      web_audio_push(mix_buffer, WEB_MIX_FRAMES,
+                     mix_start - lead + frames_mixed * 1000.0 / _sound_freq);
       frames_mixed += WEB_MIX_FRAMES;
    }
 }

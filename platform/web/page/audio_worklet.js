@@ -1,6 +1,7 @@
 // The sound's last step: plays the blocks the library's mixer sends, in order, and says how loud
-// they were. A queue longer than the mixer's lead (the page was in the background, say) is cut
-// to the lead, so the music stays with the pictures.
+// they were and which of the mixer's frames it played when. A queue longer than the page asks
+// for (the page was in the background, say) is cut, so the music stays near the pictures; the
+// frames it cut still count, so the page's numbering of the mixer's frames stays the worklet's.
 class InvitationSound extends AudioWorkletProcessor {
   constructor() {
     super();
@@ -8,13 +9,16 @@ class InvitationSound extends AudioWorkletProcessor {
     this.offset = 0;   // frames of queue[0] already played
     this.queued = 0;   // frames waiting
     this.maxQueued = 44100;
+    this.received = 0;  // the mixer's frames received, the cut ones too
     this.played = 0;   // frames played from the mixer, silence not counted
+    this.cut = 0;      // frames cut from an overlong queue
     this.firstSound = -1;       // context time of the first sound
-    this.firstSoundFrame = -1;  // and its frame among those played
+    this.firstSoundFrame = -1;  // and its frame among the mixer's
     this.sum = 0;
     this.count = 0;
     this.peak = 0;
     this.starved = 0;
+    this.reported = false;
     this.port.onmessage = (e) => {
       const m = e.data;
       if (m.limitFrames) {
@@ -23,8 +27,11 @@ class InvitationSound extends AudioWorkletProcessor {
       }
       this.queue.push(m);
       this.queued += m.length / 2;
+      this.received += m.length / 2;
       while (this.queued > this.maxQueued && this.queue.length > 1) {
-        this.queued -= this.queue[0].length / 2 - this.offset;
+        const dropped = this.queue[0].length / 2 - this.offset;
+        this.queued -= dropped;
+        this.cut += dropped;
         this.queue.shift();
         this.offset = 0;
       }
@@ -32,7 +39,8 @@ class InvitationSound extends AudioWorkletProcessor {
   }
 
   process(inputs, outputs) {
-    const playedBefore = this.played;
+    // The mixer's frame this quantum starts with: the ones received and not yet played follow it.
+    const frame = this.received - this.queued;
     const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];
     let i = 0;
     while (i < left.length && this.queue.length) {
@@ -45,7 +53,7 @@ class InvitationSound extends AudioWorkletProcessor {
         this.peak = Math.max(this.peak, Math.abs(l), Math.abs(r));
         if (this.firstSound < 0 && (l !== 0 || r !== 0)) {
           this.firstSound = currentTime + i / sampleRate;
-          this.firstSoundFrame = this.played + i;
+          this.firstSoundFrame = frame + i;
         }
       }
       this.count += i;
@@ -58,13 +66,17 @@ class InvitationSound extends AudioWorkletProcessor {
     this.played += i;
     if (i < left.length && this.played > 0) this.starved += left.length - i;
     for (; i < left.length; ++i) left[i] = right[i] = 0;
-    if (this.count >= sampleRate / 2) {
-      this.port.postMessage({rms: Math.sqrt(this.sum / (2 * this.count)), peak: this.peak,
-        frames: this.count, played: this.played, starved: this.starved,
-        firstSound: this.firstSound, firstSoundFrame: this.firstSoundFrame, time: currentTime,
+    // The first report as soon as the mixer's sound plays (the page waits for it to start the
+    // show), then about four a second.
+    if (this.count >= sampleRate / 4 || (!this.reported && this.played > 0)) {
+      this.reported = true;
+      this.port.postMessage({rms: Math.sqrt(this.sum / (2 * Math.max(1, this.count))),
+        peak: this.peak, frames: this.count, played: this.played, starved: this.starved,
+        cut: this.cut, upTo: this.received - this.queued,
+        firstSound: this.firstSound, firstSoundFrame: this.firstSoundFrame,
         // Which of the mixer's frames played at which context time: how the music and the
         // pictures are seen to keep in step.
-        frame: playedBefore, at: currentTime});
+        frame, at: currentTime});
       this.sum = this.count = this.peak = 0;
     }
     return true;

@@ -13,10 +13,11 @@ const invitation = {
   startedAt: -1,     // page time of the click
   audio: [],         // the worklet's reports, about two a second
   soundStart: -1,    // page time at which the first sound left the worklet
-  soundStartFrame: -1,  // its frame among the mixer's frames played
-  heard: [],         // [page time, mixer frame heard then], about two a second
+  soundStartFrame: -1,  // its frame among the mixer's frames
+  heard: [],         // [page time, mixer frame heard then], about four a second
+  delays: [],        // [page time, soundDelay], as each report updates it
   scenes: [],        // [scene, page time of its start]
-  scenesShown: [],   // [scene, page time its first picture reached the canvas]
+  scenesShown: [],   // [scene, page time the canvas reached its start]
   soundDelay: 0,     // how long after the show starts a sound it is heard, in ms
   onCanvas: -1,      // page time at which the show made the picture the canvas shows
   closedAt: -1,      // page time at which the show closed its screen
@@ -51,17 +52,20 @@ function workletUrl() {
 }
 
 // The library's sound driver mixes ahead of the page's clock by leadMs, enough for the page's
-// busiest moments; the pictures are held back as long (presentPicture). The worklet keeps no more
-// than that and a margin.
+// busiest moments and a busy machine's pauses; the pictures are held back as long as the sound
+// is found to follow (presentPicture). The worklet keeps no more than that and a margin.
+let soundPlays = null;  // called at each of the worklet's reports
 async function prepareSound() {
-  const leadMs = 120;
+  const leadMs = 300;
   try {
     const ctx = new AudioContext({sampleRate: 44100, latencyHint: 'interactive'});
     await ctx.audioWorklet.addModule(workletUrl());
     const node = new AudioWorkletNode(ctx, 'invitation-sound',
       {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
     node.connect(ctx.destination);
-    node.port.postMessage({limitFrames: Math.round((leadMs + 100) * ctx.sampleRate / 1000)});
+    node.port.postMessage({limitFrames: Math.round((leadMs + 200) * ctx.sampleRate / 1000)});
+    let mixed = 0;  // frames the mixer has made, in the worklet's numbering
+    let meantBase = null;  // page time the show's doings at the mixer's frame 0 were done at
     node.port.onmessage = (e) => {
       const r = e.data;
       // Context time to the page time it is heard at, through the browser's own pairing of the
@@ -75,23 +79,26 @@ async function prepareSound() {
         invitation.soundStart = heardAt(r.firstSound);
         invitation.soundStartFrame = r.firstSoundFrame;
       }
-      invitation.heard.push([heardAt(r.at), r.frame]);
+      const heard = [heardAt(r.at), r.frame];
+      invitation.heard.push(heard);
       invitation.audio.push(r);
+      // How late the sound follows the show: when the frame is heard against when the show did
+      // what it holds.
+      if (meantBase !== null && r.played > 0) {
+        invitation.soundDelay = heard[0] - (meantBase + heard[1] * 1000 / ctx.sampleRate);
+        invitation.delays.push([heard[0], invitation.soundDelay]);
+        if (soundPlays) soundPlays();
+      }
     };
-    let mixed = 0;  // frames the mixer has made
     return {
       ctx, leadMs,
       open: (rate) => rate === ctx.sampleRate,
       running: () => ctx.state === 'running',
-      push: (samples, now) => {
+      push: (samples, meant) => {
+        if (meantBase === null) meantBase = meant - mixed * 1000 / ctx.sampleRate;
         // Counted before the transfer, which leaves the array empty.
         mixed += samples.length / 2;
         node.port.postMessage(samples, [samples.buffer]);
-        // What the mixer makes next holds what the show starts now (a note, the tune): the page
-        // time it will be heard at, through the worklet's latest report, is how late the sound
-        // follows the show.
-        const h = invitation.heard[invitation.heard.length - 1];
-        if (h) invitation.soundDelay = h[0] + (mixed - h[1]) * 1000 / ctx.sampleRate - now;
       },
       close: () => { ctx.close(); },
     };
@@ -104,26 +111,45 @@ async function prepareSound() {
 // The show's pictures go up as late as its sound is heard: the mixer works ahead of the page's
 // clock and the browser's audio output adds its own latency, so a picture shown at once would
 // come before its music.
-const pictures = [];  // [due, ImageData, time made], oldest first
+const pictures = [];  // [due, ImageData or null, time made, scene or 0], oldest first
+const spare = [];     // ImageData put up or passed over, for the next pictures: a new one of
+                      // 1.2 MB every 20 ms would keep the collector busy enough to starve the sound
 let presenting = null;
 function presentPictures() {
   presenting = null;
   const now = performance.now();
   let latest = null;
-  while (pictures.length && pictures[0][0] <= now) latest = pictures.shift();
+  while (pictures.length && pictures[0][0] <= now) {
+    const next = pictures.shift();
+    // A scene's start is on the canvas from here, whether or not its first pictures differ
+    // from the last scene's last.
+    if (next[3]) {
+      invitation.scenesShown.push([next[3], now]);
+      continue;
+    }
+    if (latest) spare.push(latest[1]);
+    latest = next;
+  }
   if (latest) {
     const c = document.getElementById('screen');
     c.getContext('2d').putImageData(latest[1], 0, 0);
     invitation.onCanvas = latest[2];
-    const pending = invitation.scenes;
-    while (invitation.scenesShown.length < pending.length &&
-           pending[invitation.scenesShown.length][1] <= latest[2])
-      invitation.scenesShown.push([pending[invitation.scenesShown.length][0], now]);
+    spare.push(latest[1]);
   }
   if (pictures.length) presenting = setTimeout(presentPictures, pictures[0][0] - now);
 }
-function presentPicture(image, time) {
-  pictures.push([time + invitation.soundDelay, image, time]);
+function presentPicture(rgba, w, h, time) {
+  let image = spare.pop();
+  if (!image || image.width !== w || image.height !== h) image = new ImageData(w, h);
+  image.data.set(rgba);
+  present([time + invitation.soundDelay, image, time, 0]);
+}
+function presentSceneStart(scene, time) {
+  invitation.scenes.push([scene, time]);
+  present([time + invitation.soundDelay, null, time, scene]);
+}
+function present(entry) {
+  pictures.push(entry);
   if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - performance.now()));
 }
 
@@ -158,9 +184,10 @@ async function startInvitation() {
     onCanvasClose: () => {
       invitation.closedAt = performance.now();
       pictures.length = 0;
+      spare.length = 0;
       canvas.style.visibility = 'hidden';
     },
-    onScene: (scene, time) => invitation.scenes.push([scene, time]),
+    onScene: presentSceneStart,
     presentPicture,
     onWaitingForStart: (waiting) => {
       if (waiting) invitation.state = 'waiting';
@@ -179,13 +206,26 @@ async function startInvitation() {
   };
   if (window.invitationWasm) Module.wasmBinary = window.invitationWasm;
 
+  let starting = false;
   const start = () => {
-    if (invitation.state !== 'waiting' || Module.startRequested) return;
-    // Browsers let sound start only here, in the visitor's own gesture.
-    if (sound) sound.ctx.resume();
+    if (invitation.state !== 'waiting' || starting) return;
+    starting = true;
     invitation.startedAt = performance.now();
     invitation.state = 'playing';
-    Module.startRequested = true;
+    const go = () => {
+      soundPlays = null;
+      Module.startRequested = true;
+    };
+    if (!sound) {
+      go();
+      return;
+    }
+    // The show starts once the mixer's sound is heard, with the measure of how late it follows
+    // (a browser that keeps its sound off still gets the show, in silence, after a second).
+    soundPlays = go;
+    setTimeout(() => { if (!Module.startRequested) go(); }, 1000);
+    // Browsers let sound start only here, in the visitor's own gesture.
+    sound.ctx.resume();
   };
   document.getElementById('stage').addEventListener('click', start);
   addEventListener('keydown', (e) => {

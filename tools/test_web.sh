@@ -1,8 +1,7 @@
 #!/bin/sh
 # test_web.sh: builds the page (tools/build_web.sh) and tests it against the Linux build in
 # build/: the whole show under node on a virtual clock, then the page in headless Chromium.
-# The whole show in Chromium (about four and a half minutes) runs only with WEB_WHOLE=1: its
-# pictures, pace and length hold, but its music still starts late against the pictures.
+# QUICK=1 leaves out the whole show in Chromium (about four and a half minutes).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 web="$root/build-web"
@@ -30,5 +29,5 @@ run() {
 run whole_show_node.js "$web" "$ref"
 run page_chromium.js escape "$web" "$ref"
 run page_chromium.js file "$web" "$ref"
-[ "${WEB_WHOLE:-0}" != 1 ] || run page_chromium.js whole "$web" "$ref"
+[ "${QUICK:-0}" = 1 ] || run page_chromium.js whole "$web" "$ref"
 echo "web tests: $passed passed"

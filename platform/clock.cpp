@@ -49,7 +49,7 @@ void wait_frame(int limit) {
     frame_released(grid, deadline, clock_ms());
 }
 
-void reset_frame_timer() {
+void restart_frame_clock() {
     restart_grid(grid, clock_ms());
 }
 
@@ -62,7 +62,7 @@ Stage screen_stage() {
     Stage stage;
     stage.screen = screen;
     stage.wait_frame = [](void *, int limit) { wait_frame(limit); };
-    stage.reset_clock = [](void *) { reset_frame_timer(); };
+    stage.reset_clock = [](void *) { restart_frame_clock(); };
     stage.escape_pressed = [](void *) { return escape_pressed(); };
     stage.start_music = [](void *) {
         set_volume(255, 255);

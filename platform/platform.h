@@ -131,7 +131,7 @@ void restart_grid(FrameGrid &grid, std::int64_t now);
 
 // Sleeps until the frame's deadline (never spins).
 void wait_frame(int limit);
-void reset_frame_timer();
+void restart_frame_clock();
 bool escape_pressed();
 
 // --- The seam ----------------------------------------------------------------------------------

@@ -196,6 +196,25 @@ PACK_DAMAGED = b"show: the resource pack appended to the executable is missing o
 SCENE_START_SECONDS = {2: 10.0, 3: 20.85, 4: 37.35}
 
 
+def play_until_escape(program, x, box, label, seconds=0.0):
+    """The program played in its window for `seconds`, then Escape held: it must end with status
+    1. Its output."""
+    proc = subprocess.Popen([program], env=box.env(x.display), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        window = wait_for_window_of(proc, x.display, label)
+        time.sleep(seconds)
+        check(proc.poll() is None, f"{label}: the show stopped")
+        hold_key(x.display, window)
+        out, err = proc.communicate(timeout=20)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(proc.returncode == 1, f"{label}: exit status {proc.returncode}, expected 1")
+    return out, err
+
+
 def run_watching_window(argv, env, display, timeout=30):
     """Runs the program to its end; also says whether its window was ever mapped meanwhile."""
     proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -424,19 +443,7 @@ def run_module_missing(build):
                            "not a module": {"change_assets": garble_module}}.items():
         with tempfile.TemporaryDirectory() as tmp, Xvfb() as x, Sandbox("null") as box:
             program = packed_show(build, tmp, **changes)
-            proc = subprocess.Popen([program], env=box.env(x.display), stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            try:
-                window = wait_for_window_of(proc, x.display, label)
-                time.sleep(2.0)
-                check(proc.poll() is None, f"{label}: the show stopped")
-                hold_key(x.display, window)
-                out, err = proc.communicate(timeout=20)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
-                    proc.wait()
-            check(proc.returncode == 1, f"{label}: exit status {proc.returncode}, expected 1")
+            out, err = play_until_escape(program, x, box, label, seconds=2.0)
             check(out == NO_MODULE, f"{label}: printed {out!r}")
             check(err == b"", f"{label}: stderr {err!r}")
 
@@ -500,18 +507,7 @@ def run_pack_rebuilt_plays(build):
         program, _, block = pack_bytes.split(f.read())
     rebuilt = pack_bytes.executable_with(program, pack_bytes.unpack(block))
     with tempfile.TemporaryDirectory() as tmp, Xvfb() as x, Sandbox("null") as box:
-        proc = subprocess.Popen([write_program(tmp, rebuilt)], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        try:
-            window = wait_for_window_of(proc, x.display, "rebuilt pack")
-            hold_key(x.display, window)
-            out, err = proc.communicate(timeout=20)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(write_program(tmp, rebuilt), x, box, "rebuilt pack")
         check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
 
 

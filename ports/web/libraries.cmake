@@ -1,32 +1,27 @@
-# The show for the browser, built with Emscripten (tools/build_web.sh configures it): the
-# library's platform-neutral core from Debian's pristine tarball with our browser platform,
-# libxmp from its tarball, and the show's own code with the page's variants of its platform files.
-cmake_minimum_required(VERSION 3.25)
-project(invitation_web LANGUAGES C CXX)
-
+# The two libraries of the browser build, compiled from the trees tools/build_web.sh unpacks
+# (ALLEGRO_SRC, XMP_SRC): the library's platform-neutral core with our browser platform, and
+# libxmp. They are described under the names the Linux build gets from pkg-config, so the folders'
+# own lists stay the same on every system. Included by the top CMakeLists.txt under Emscripten.
 set(ALLEGRO_SRC "" CACHE PATH "The library's unpacked and patched source tree")
 set(XMP_SRC "" CACHE PATH "libxmp's unpacked source tree")
-set(SHOW_PACK_FILE "" CACHE FILEPATH "The pack appended to a stand-in executable")
-if(NOT EXISTS ${ALLEGRO_SRC}/cmake/FileList.cmake OR NOT EXISTS ${XMP_SRC}/include/xmp.h
-   OR NOT EXISTS ${SHOW_PACK_FILE})
-  message(FATAL_ERROR "ALLEGRO_SRC, XMP_SRC and SHOW_PACK_FILE must be given")
+if(NOT EXISTS ${ALLEGRO_SRC}/cmake/FileList.cmake OR NOT EXISTS ${XMP_SRC}/include/xmp.h)
+  message(FATAL_ERROR "ALLEGRO_SRC and XMP_SRC must be given")
 endif()
-get_filename_component(ROOT ${CMAKE_CURRENT_SOURCE_DIR}/../.. ABSOLUTE)
-set(WEB ${CMAKE_CURRENT_SOURCE_DIR})
+set(WEB ${CMAKE_CURRENT_LIST_DIR})
+enable_language(C)
 
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
-set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_C_FLAGS_RELEASE "-O3")
 set(CMAKE_CXX_FLAGS_RELEASE "-O3")
-if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE Release)
-endif()
 # The vector code of the drawers becomes WebAssembly's 128-bit SIMD.
 option(WEB_SIMD "Compile with -msimd128" ON)
 if(WEB_SIMD)
   add_compile_options(-msimd128)
 endif()
+# The show leaves a scene on Escape by an exception, which Emscripten's C++ leaves out by default.
+# Its libc++ lacks std::bit_cast.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fexceptions>"
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${WEB}/bit_cast.h>")
+add_link_options(-fexceptions)
 
 # --- The library: its own list of core and C-blitter files, and our platform ---------------------
 include(${ALLEGRO_SRC}/cmake/FileList.cmake)
@@ -77,49 +72,13 @@ target_compile_definitions(xmp PRIVATE BUILDING_STATIC HAVE_ROUND HAVE_POWF HAVE
 target_compile_options(xmp PRIVATE -w)
 target_include_directories(xmp PUBLIC ${XMP_SRC}/include PRIVATE ${XMP_SRC}/src)
 
-# --- The show ------------------------------------------------------------------------------------
-# Its layers as the Linux build has them, with the page's own console: a page has no terminal.
-set(show_sources)
-foreach(dir geometry raster render effects)
-  file(GLOB s ${ROOT}/${dir}/*.cpp)
-  list(APPEND show_sources ${s})
-endforeach()
-foreach(f startup pack pack_check clock modplayer)
-  list(APPEND show_sources ${ROOT}/platform/${f}.cpp)
-endforeach()
-# The show's own folder whole, but for the Linux main: the page's is main_web.cpp.
-file(GLOB s ${ROOT}/show/*.cpp)
-list(FILTER s EXCLUDE REGEX "/main\\.cpp$")
-list(APPEND show_sources ${s})
-add_library(show_code STATIC ${show_sources} ${WEB}/console_web.cpp)
-target_include_directories(show_code PUBLIC ${ROOT})
-target_link_libraries(show_code PUBLIC alleg xmp)
+add_library(PkgConfig::ALLEGRO INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::ALLEGRO INTERFACE alleg)
+add_library(PkgConfig::XMP INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::XMP INTERFACE xmp)
 # libxmp's header includes emscripten.h inside its extern "C" block; including it first keeps
-# the C++ in it out of that block. libc++ here lacks std::bit_cast.
-target_compile_options(show_code PUBLIC "SHELL:-include emscripten.h"
-  "SHELL:-include ${WEB}/bit_cast.h" -fexceptions -Wall -Wextra)
-
-set(web_link_options
-  -fexceptions
-  -sMODULARIZE=1 -sEXPORT_NAME=createInvitation -sENVIRONMENT=web,node
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB
-  -sEXIT_RUNTIME=1
-  --js-library ${WEB}/allegro/web.js)
-
-# The page's program: sleeps through ASYNCIFY, the pack embedded as the stand-in executable that
-# the library's "#" reads.
-add_executable(invitation ${WEB}/main_web.cpp)
-target_link_libraries(invitation PRIVATE show_code)
-target_link_options(invitation PRIVATE ${web_link_options}
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-  --embed-file ${SHOW_PACK_FILE}@/invitation)
-set_target_properties(invitation PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${WEB}/allegro/web.js;${SHOW_PACK_FILE}")
-
-# The benchmark: the whole show on the capture's nominal clock, no sleeping, so no ASYNCIFY.
-add_executable(invitation_bench ${WEB}/bench_web.cpp ${ROOT}/capture/clock.cpp)
-target_link_libraries(invitation_bench PRIVATE show_code)
-target_link_options(invitation_bench PRIVATE -fexceptions -sENVIRONMENT=node
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sEXIT_RUNTIME=1
-  --js-library ${WEB}/allegro/web.js --embed-file ${SHOW_PACK_FILE}@/invitation)
-set_target_properties(invitation_bench PROPERTIES SUFFIX ".js")
+# the C++ in it out of that block.
+target_compile_options(PkgConfig::XMP INTERFACE
+  "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include emscripten.h>")
+# The page plays through the browser's audio, not ALSA.
+add_library(PkgConfig::ALSA INTERFACE IMPORTED)

@@ -4,7 +4,7 @@
 # and used again by the next run; an input that crashes a target is left in build-fuzz/ as
 # crash-<hash> and the script fails. Replay one with: build-fuzz/<target>_fuzz crash-<hash>
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

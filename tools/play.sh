@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up, builds and plays the show; on a machine with no display, renders it to a video.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$root/build"
 if [ -z "${DISPLAY:-}" ]; then

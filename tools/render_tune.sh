@@ -4,7 +4,7 @@
 # BUILD_DIR holds the built render_xm (default build), OUT_DIR gets zz.wav and zz.png
 # (default BUILD_DIR/tune). Needs sox.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=${1:-$root/build}
 out=${2:-$build/tune}
 mkdir -p "$out"

@@ -1,6 +1,21 @@
 #!/bin/sh
-# Installs what the show needs to build, run and be tested on Debian 12, when it is missing.
+# setup.sh [TARGET...]: installs what building and testing for each TARGET needs on Debian 12 when
+# it is missing: the packages of tools/packages/TARGET.list (linux, the default, web, windows).
 set -eu
-exec "$(dirname "$0")/install_packages.sh" build-essential cmake pkg-config liballegro4-dev \
-  libxmp-dev libasound2-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils \
-  imagemagick ffmpeg sox openmpt123 libpng-dev python3 clang libclang-rt-14-dev binutils
+. "$(dirname "$0")/lib.sh"
+[ $# -gt 0 ] || set -- linux
+missing=""
+for target in "$@"; do
+  # A package a line, and maybe a command that stands for it when present.
+  while read -r package command; do
+    case $package in '' | '#'*) continue ;; esac
+    [ -n "$command" ] && command -v "$command" >/dev/null && continue
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing="$missing $package"
+  done <"$root/tools/packages/$target.list"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+apt_get update -q
+# shellcheck disable=SC2086 # one argument a package
+apt_get install -y -q --no-install-recommends $missing

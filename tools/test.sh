@@ -2,30 +2,35 @@
 # Sets up, builds and runs every test, on Linux and (cross-built, under Wine) for Windows. QUICK=1
 # leaves out the runs of the whole show, the Windows step, the sanitizer build and the fuzzing.
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 "$root/tools/setup.sh"
 "$root/tools/build.sh" "$root/build"
-cd "$root/build"
-set -- --output-on-failure
-[ "${QUICK:-0}" = 1 ] && set -- "$@" -LE whole_show
-ctest "$@" | tee ctest.log
-# ctest's own summary scrolls away under the sanitizer and fuzz steps: keep its counts for the end.
-summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' ctest.log)
-failed=${summary% *}
-total=${summary#* }
-[ -n "$summary" ] || { echo "tests: ctest gave no summary" >&2; exit 1; }
-[ "$failed" -eq 0 ] || { echo "tests: $((total - failed)) passed, $failed failed"; exit 1; }
+# run_ctest LOG ARGS...: ctest ARGS, its output kept in LOG; fails unless every test passed, and
+# counts them in `passed`: ctest's own summary scrolls away under the later steps.
+passed=0
+run_ctest() {
+  log=$1
+  shift
+  ctest --output-on-failure "$@" | tee "$log"
+  summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' "$log")
+  [ -n "$summary" ] || { echo "tests: ctest gave no summary in $log" >&2; return 1; }
+  failed=${summary% *}
+  total=${summary#* }
+  [ "$failed" -eq 0 ] || { echo "tests: $((total - failed)) passed, $failed failed ($log)"; return 1; }
+  passed=$((passed + total))
+}
+
+if [ "${QUICK:-0}" = 1 ]; then
+  run_ctest "$root/build/ctest.log" --test-dir "$root/build" -LE whole_show
+else
+  run_ctest "$root/build/ctest.log" --test-dir "$root/build"
+fi
 
 # The Windows build: show.exe and the engine's unit tests cross-built, then run under Wine in
 # Xvfb, the pictures checked against the capture of the build above. QUICK=1 leaves it out.
 if [ "${QUICK:-0}" != 1 ]; then
   "$root/tools/build_windows.sh" "$root/build-win"
-  ctest --test-dir "$root/build-win/show" --output-on-failure | tee "$root/build-win/ctest.log"
-  summary=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1 \2/p' \
-    "$root/build-win/ctest.log")
-  [ -n "$summary" ] || { echo "tests: ctest gave no summary for Windows" >&2; exit 1; }
-  [ "${summary% *}" -eq 0 ] || { echo "tests: ${summary% *} Windows tests failed"; exit 1; }
-  total=$((total + ${summary#* }))
+  run_ctest "$root/build-win/ctest.log" --test-dir "$root/build-win/show"
 fi
 
 # The page's build against this one: under node and in headless Chromium.
@@ -47,4 +52,4 @@ if [ "${QUICK:-0}" != 1 ]; then
   "$root/tools/fuzz.sh" "${FUZZ_SECONDS:-25}"
 fi
 
-echo "tests: $total passed, 0 failed"
+echo "tests: $passed passed, 0 failed"

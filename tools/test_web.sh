@@ -3,7 +3,7 @@
 # build/: the whole show under node on a virtual clock, then the page in headless Chromium.
 # QUICK=1 leaves out the whole show in Chromium (about four and a half minutes).
 set -eu
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 web="$root/build-web"
 "$root/tools/build_web.sh" "$web"
 

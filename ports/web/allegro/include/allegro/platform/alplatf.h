@@ -1,5 +1,5 @@
 /* The library's platform switch for the browser build: what its own build system would generate
- * into this file for a port named ALLEGRO_WEB (see patches/allegro4.4). */
+ * into this file for a port named ALLEGRO_WEB (see ports/web/patches/allegro4.4). */
 #define ALLEGRO_WEB
 
 /* These are always defined now. */

@@ -128,29 +128,32 @@ struct FrameGrid {
 std::int64_t frame_deadline(const FrameGrid &grid, int limit, std::int64_t now);
 // Records that the wait for `deadline` returned at `now`.
 void frame_released(FrameGrid &grid, std::int64_t deadline, std::int64_t now);
-void restart_grid(FrameGrid &grid, std::int64_t now);
+// Starts the grid afresh at `now`: the next frame lasts its period from here.
+void restart_frame_clock(FrameGrid &grid, std::int64_t now);
 
 // Sleeps until the frame's deadline (never spins).
 void wait_frame(int limit);
+// The show's own grid started afresh, where a scene sets the clock back before its first frame.
 void restart_frame_clock();
 bool escape_pressed();
 
 // --- The seam ----------------------------------------------------------------------------------
 
 // Where a frame reaches the screen, where the show waits for the clock and where it reads Escape.
-// The real show uses the screen, the tick counter and the key table; tests and the capture put a
-// memory bitmap, a virtual clock and a scripted Escape in their place.
+// The real show uses the screen, the frame clock (sleeping to deadlines on the monotonic clock)
+// and the key table; tests and the capture put a memory bitmap, a virtual clock and a scripted
+// Escape in their place.
 struct Stage {
     BITMAP *screen = nullptr;
     void (*wait_frame)(void *user, int limit) = nullptr;
-    void (*reset_clock)(void *user) = nullptr;
+    void (*restart_frame_clock)(void *user) = nullptr;
     bool (*escape_pressed)(void *user) = nullptr;
     void (*presented)(void *user, BITMAP *screen) = nullptr; // after each copy; may stay null
     // Scene 1 starts the music here; a stage that leaves it null plays the show silent.
     void (*start_music)(void *user) = nullptr;
     void *user = nullptr;
 };
-// The seams of the real show: the library's screen, the tick counter, the key table.
+// The seams of the real show: the library's screen, the frame clock, the key table.
 Stage screen_stage();
 
 // --- Start-up and shutdown ---------------------------------------------------------------------

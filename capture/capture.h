@@ -60,7 +60,7 @@ struct CapturedFrame {
 // The Stage's seams on a virtual clock: each wait advances the nominal time by the frame period
 // (limit + 1 ms) at once, and every 20 ms instant that the wait passes becomes a frame, from the
 // start of `first_scene` on. Escape is never pressed; `stop` ends the show as Escape would.
-struct FrameClock {
+struct CaptureClock {
     BITMAP *screen = nullptr;
     int first_scene = 1;
     std::function<void(const CapturedFrame &)> on_frame;
@@ -78,13 +78,13 @@ struct FrameClock {
 };
 
 // The stage that plays the show on the clock; `clock` must outlive the show.
-Stage capture_stage(FrameClock &clock);
+Stage capture_stage(CaptureClock &clock);
 // Before each scene; frames are recorded from the start of clock.first_scene on.
-void begin_scene(FrameClock &clock, int scene);
+void begin_scene(CaptureClock &clock, int scene);
 // begin_scene as play_scenes' hook, with the clock as the stage's user.
 void capture_scene_hook(void *user, int scene, const ShowState &state);
 // After the last scene: the frame of the first instant that shows the last picture.
-void finish_clock(FrameClock &clock);
+void finish_clock(CaptureClock &clock);
 
 // Nominal length of each scene in milliseconds, for the progress estimate only.
 std::int64_t nominal_scene_ms(int scene);
@@ -125,9 +125,6 @@ std::vector<unsigned char> picture_rgb(BITMAP *picture);
 // The picture in planar 4:2:0 (Y, then U, then V), BT.601 studio range, for the encoder; even
 // width and height.
 void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out);
-// FNV-1a over the 16-bit pixels, row by row: two frames with the same digest are the same
-// picture, whatever platform drew them.
-std::uint64_t frame_digest(BITMAP *picture);
 // Writes the picture as an RGB PNG; "" or the reason.
 std::string write_png(BITMAP *picture, const std::string &path);
 // write_png to a temporary name beside `path`, renamed when complete.
@@ -218,8 +215,8 @@ void end_progress(ProgressBar &bar);
 // when it cannot.
 DATAFILE *load_capture_pack(std::string &error);
 
-// Runs a capture as the command line asked, with the pack `load_pack` gives (it is called once
+// Runs a capture as the command line asked, with the pack `loader` gives (it is called once
 // the outputs are known to be writable); the process's exit status, 2 when the pack is missing or
 // damaged.
 using PackLoader = DATAFILE *(*)(std::string &error);
-int run_capture(const CaptureOptions &options, PackLoader load_pack = load_capture_pack);
+int run_capture(const CaptureOptions &options, PackLoader loader = load_capture_pack);

@@ -2,17 +2,17 @@
 
 namespace {
 
-FrameClock &self(void *user) {
-    return *static_cast<FrameClock *>(user);
+CaptureClock &self(void *user) {
+    return *static_cast<CaptureClock *>(user);
 }
 
-bool recording(const FrameClock &clock) {
+bool recording(const CaptureClock &clock) {
     return clock.scene >= clock.first_scene;
 }
 
 // Every instant before `end_ms` not yet passed becomes a frame of what the screen holds now:
 // nothing can reach the screen before `end_ms` any more.
-void pass_instants(FrameClock &clock, std::int64_t end_ms) {
+void pass_instants(CaptureClock &clock, std::int64_t end_ms) {
     for (; clock.next_index * kCaptureFrameMs < end_ms; ++clock.next_index) {
         if (!recording(clock) || clock.stop) continue;
         if (clock.first_index < 0) clock.first_index = clock.next_index;
@@ -26,32 +26,32 @@ void pass_instants(FrameClock &clock, std::int64_t end_ms) {
 
 } // namespace
 
-Stage capture_stage(FrameClock &clock) {
+Stage capture_stage(CaptureClock &clock) {
     Stage stage;
     stage.screen = clock.screen;
     stage.user = &clock;
     stage.wait_frame = [](void *user, int limit) {
-        FrameClock &clock = self(user);
+        CaptureClock &clock = self(user);
         const std::int64_t end = clock.now_ms + limit + 1;
         pass_instants(clock, end);
         clock.now_ms = end;
     };
     // Time spent preparing a scene is no time at all on the nominal clock.
-    stage.reset_clock = [](void *) {};
+    stage.restart_frame_clock = [](void *) {};
     stage.escape_pressed = [](void *user) { return self(user).stop; };
     stage.presented = [](void *user, BITMAP *) {
-        FrameClock &clock = self(user);
+        CaptureClock &clock = self(user);
         clock.changed = true;
         clock.picture_scene = clock.scene;
     };
     stage.start_music = [](void *user) {
-        FrameClock &clock = self(user);
+        CaptureClock &clock = self(user);
         if (clock.music_ms < 0) clock.music_ms = clock.now_ms;
     };
     return stage;
 }
 
-void begin_scene(FrameClock &clock, int scene) {
+void begin_scene(CaptureClock &clock, int scene) {
     clock.scene = scene;
     if (clock.on_scene) clock.on_scene(scene);
 }
@@ -60,7 +60,7 @@ void capture_scene_hook(void *user, int scene, const ShowState &) {
     begin_scene(self(user), scene);
 }
 
-void finish_clock(FrameClock &clock) {
+void finish_clock(CaptureClock &clock) {
     // The last picture reached the screen at now_ms; the first instant at or after it shows it.
     const std::int64_t shown_at =
         (clock.now_ms + kCaptureFrameMs - 1) / kCaptureFrameMs * kCaptureFrameMs;

@@ -41,16 +41,6 @@ std::string write_png(BITMAP *picture, const std::string &path) {
     return "";
 }
 
-std::uint64_t frame_digest(BITMAP *picture) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (int y = 0; y < picture->h; ++y) {
-        const auto *row = reinterpret_cast<const std::uint16_t *>(picture->line[y]);
-        for (int x = 0; x < picture->w; ++x)
-            hash = (hash ^ row[x]) * 1099511628211u;
-    }
-    return hash;
-}
-
 std::string write_png_whole(BITMAP *picture, const std::string &path) {
     const std::string partial = path + ".part";
     if (std::string e = write_png(picture, partial); !e.empty()) return e;

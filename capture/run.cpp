@@ -1,4 +1,5 @@
 #include "capture/capture.h"
+#include "geometry/pixels.h"
 #include "geometry/screen.h"
 
 #include <signal.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -75,10 +77,14 @@ struct BitmapDeleter {
 } // namespace
 
 DATAFILE *load_capture_pack(std::string &error) {
-    return load_own_pack("show-capture", error);
+    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
+        error = std::string("cannot start the library: ") + allegro_error;
+        return nullptr;
+    }
+    return load_pack(nullptr, error);
 }
 
-int run_capture(const CaptureOptions &options, PackLoader load_pack) {
+int run_capture(const CaptureOptions &options, PackLoader loader) {
     signal(SIGPIPE, SIG_IGN); // a vanished ffmpeg shows as a failed write
     // The first Ctrl-C ends the capture cleanly at the next frame; a second one ends it at once.
     struct sigaction action {};
@@ -113,7 +119,7 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     }
 
     std::string error;
-    std::unique_ptr<DATAFILE, PackDeleter> pack(load_pack(error));
+    std::unique_ptr<DATAFILE, PackDeleter> pack(loader(error));
     if (!pack) {
         // The status the show ends with when its pack is missing or damaged.
         say_error(error);
@@ -133,7 +139,7 @@ int run_capture(const CaptureOptions &options, PackLoader load_pack) {
     if (!options.sheet_path.empty()) sheet.emplace(options.first_scene, options.last_scene);
     ProgressBar progress = start_progress(expected_frames(options));
 
-    FrameClock clock;
+    CaptureClock clock;
     clock.screen = screen.get();
     clock.first_scene = options.first_scene;
     std::vector<std::int16_t> samples(static_cast<size_t>(kSamplesPerFrame) * 2);

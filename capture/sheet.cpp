@@ -20,7 +20,7 @@ constexpr const char *kSceneNames[kSceneCount] = {
     "morphing dot clouds",
     "particle fountain on the disc",
     "fountain in motion",
-    "bump-lit disc with block text",
+    "bump-lit text panel",
     "fountain receding",
     "star fly-through",
     "light balls shrinking",

@@ -75,7 +75,7 @@ void load_with_library(std::span<const unsigned char> datafile) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) std::abort();
     set_color_depth(16);
-    install_mod(32);
+    install_mod(kTuneChannels);
     scratch = memfd_create("pack", 0);
     if (scratch < 0) std::abort();
     scratch_path = "/proc/self/fd/" + std::to_string(scratch);

@@ -32,3 +32,16 @@ inline std::uint16_t pack565(std::int32_t red, std::int32_t green, std::int32_t 
 inline std::uint16_t *row_pixels(BITMAP *bitmap, std::int32_t y) {
     return reinterpret_cast<std::uint16_t *>(bitmap->line[y]);
 }
+
+// FNV-1a over the 16-bit pixels, row by row through the row table: two frames with the same digest
+// are the same picture, whatever platform drew them, and a sub-bitmap's digest is that of its own
+// pixels.
+inline std::uint64_t frame_digest(const BITMAP *picture) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (int y = 0; y < picture->h; ++y) {
+        const auto *row = reinterpret_cast<const std::uint16_t *>(picture->line[y]);
+        for (int x = 0; x < picture->w; ++x)
+            hash = (hash ^ row[x]) * 1099511628211u;
+    }
+    return hash;
+}

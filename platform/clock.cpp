@@ -13,7 +13,7 @@ void frame_released(FrameGrid &grid, std::int64_t deadline, std::int64_t now) {
     grid.woke = now;
 }
 
-void restart_grid(FrameGrid &grid, std::int64_t now) {
+void restart_frame_clock(FrameGrid &grid, std::int64_t now) {
     grid.release = grid.woke = now;
 }
 
@@ -50,7 +50,7 @@ void wait_frame(int limit) {
 }
 
 void restart_frame_clock() {
-    restart_grid(grid, clock_ms());
+    restart_frame_clock(grid, clock_ms());
 }
 
 // The window's close button ends the show as Escape does.
@@ -62,7 +62,7 @@ Stage screen_stage() {
     Stage stage;
     stage.screen = screen;
     stage.wait_frame = [](void *, int limit) { wait_frame(limit); };
-    stage.reset_clock = [](void *) { restart_frame_clock(); };
+    stage.restart_frame_clock = [](void *) { restart_frame_clock(); };
     stage.escape_pressed = [](void *) { return escape_pressed(); };
     stage.start_music = [](void *) {
         set_volume(255, 255);

@@ -9,7 +9,8 @@
 namespace {
 
 // One stream buffer is 1024 stereo frames (23 ms at 44.1 kHz); the callback looks for a free
-// buffer every 5 ms, so the library's mixer never runs dry while the show busy-waits.
+// buffer every 5 ms on the library's timer thread, so the mixer never runs dry however long the
+// show's own thread draws or sleeps.
 constexpr int kStreamFrames = 1024;
 constexpr int kRefillPeriodMs = 5;
 

@@ -1,11 +1,10 @@
 #include "platform/pack_check.h"
 #include "platform/platform.h"
 
-#ifndef _WIN32
+#ifdef __linux__
 #include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +12,37 @@
 
 namespace {
 
-#ifndef _WIN32
-void name_this_executable(char *output, int size) {
-    const ssize_t n = readlink("/proc/self/exe", output, static_cast<size_t>(size) - 1);
-    output[n > 0 ? n : 0] = '\0';
+// The file whose appended pack the library's "#" reads while load_pack runs.
+const char *pack_file = "";
+
+void name_pack_file(char *output, int size) {
+    std::snprintf(output, static_cast<size_t>(size), "%s", pack_file);
 }
+
+std::string this_executable() {
+#ifdef __linux__
+    // The library's null system on Unix cannot name the executable; /proc can, for every system.
+    char name[4096];
+    const ssize_t n = readlink("/proc/self/exe", name, sizeof name - 1);
+    return std::string(name, n > 0 ? static_cast<size_t>(n) : 0);
+#else
+    // Wherever the platform keeps it (a page has no /proc).
+    char name[1024];
+    get_executable_name(name, sizeof name);
+    return name;
 #endif
+}
+
+std::vector<unsigned char> read_whole(const std::string &path) {
+    std::vector<unsigned char> bytes;
+    if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
+        unsigned char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -59,48 +83,32 @@ std::string check_pack_pictures(const DATAFILE *p) {
 
 // The library's datafile loader trusts every length in the pack and frees memory twice when an
 // object fails to load, so it only reads a pack that our own reading has walked end to end.
-DATAFILE *load_appended_pack(std::string &damage) {
-    damage.clear();
-    std::vector<unsigned char> self;
-    // The file the library's "#" reads, wherever the platform keeps it (a page has no /proc).
-    char name[1024];
-    get_executable_name(name, sizeof name);
-    if (std::FILE *file = std::fopen(name, "rb")) {
-        unsigned char buffer[1 << 16];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            self.insert(self.end(), buffer, buffer + n);
-        std::fclose(file);
-    }
-    const PackCheck check = check_appended_pack(self);
-    if (!check.found) return nullptr;
-    if (!check.fault.empty()) {
-        damage = check.fault;
-        return nullptr;
-    }
-    return load_datafile("#");
-}
-
-DATAFILE *load_own_pack(const char *program, std::string &error) {
-    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) {
-        error = std::string("cannot start the library: ") + allegro_error;
-        return nullptr;
-    }
-#ifndef _WIN32
-    // The null system driver on Unix cannot name the executable, and "#" is the pack appended to
-    // it. (Windows's names it from the system.)
-    system_driver->get_executable_name = name_this_executable;
-#endif
+DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune) {
+    error.clear();
+    if (playable_tune) *playable_tune = false;
     set_color_depth(16);
     use_show_pixel_layout();
-    // Registers the module type, without which the tune would load as raw bytes.
-    install_mod(32);
-    std::string damage;
-    DATAFILE *pack = load_appended_pack(damage);
+    // Without the module type the tune would load as raw bytes.
+    install_mod(kTuneChannels);
+    const std::string path = file ? file : this_executable();
+    const PackCheck check = check_appended_pack(read_whole(path));
+    DATAFILE *pack = nullptr;
+    if (check.found && check.fault.empty()) {
+        // "#" is the pack appended to the file the system names as the executable: named `path`
+        // for as long as the library reads it.
+        void (*system_name)(char *, int) = system_driver->get_executable_name;
+        pack_file = path.c_str();
+        system_driver->get_executable_name = name_pack_file;
+        pack = load_datafile("#");
+        system_driver->get_executable_name = system_name;
+        pack_file = "";
+    }
     if (!pack) {
-        error = std::string("the resource pack appended to ") + program + " is " +
-                (damage.empty() ? "missing or damaged" : "damaged: " + damage);
+        error = "the resource pack appended to " + (file ? path : std::string("the executable")) +
+                " is " + (check.fault.empty() ? "missing or damaged" : "damaged: " + check.fault);
         return nullptr;
     }
+    if (playable_tune) *playable_tune = pack_module(pack) != nullptr;
     if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {
         unload_datafile(pack);
         error = wrong;

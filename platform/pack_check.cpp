@@ -63,7 +63,8 @@ bool is_letters(uint32_t type) {
     return type_text(type)[0] == '\'';
 }
 
-// The bytes of a span, read forward; every read says whether its bytes were there.
+// The bytes of a span, read forward; every read says whether its bytes were there and moves on
+// only when they were.
 struct Reader {
     std::span<const unsigned char> bytes;
     size_t at = 0;
@@ -75,10 +76,11 @@ struct Reader {
         at += 4;
         return true;
     }
-    std::span<const unsigned char> take(size_t count) {
-        const auto taken = bytes.subspan(at, count);
+    bool take(size_t count, std::span<const unsigned char> &taken) {
+        if (count > left()) return false;
+        taken = bytes.subspan(at, count);
         at += count;
-        return taken;
+        return true;
     }
 };
 
@@ -259,13 +261,13 @@ DatafileCheck check_datafile(std::span<const unsigned char> datafile) {
                 return result;
             }
             const long length = int32_t(length_word);
-            if (length < 0 || size_t(length) > read.left()) {
+            std::span<const unsigned char> text;
+            if (length < 0 || !read.take(size_t(length), text)) {
                 result.fault = label + ": property " + type_text(property) + " is " +
                                number(length) + " bytes long, only " + number(long(read.left())) +
                                " are left";
                 return result;
             }
-            const auto text = read.take(size_t(length));
             if (property == kName) name = printable_name(text);
             continue;
         }
@@ -288,12 +290,12 @@ DatafileCheck check_datafile(std::span<const unsigned char> datafile) {
                            number(size) + " bytes of data)";
             return result;
         }
-        if (size_t(size) > read.left()) {
+        std::span<const unsigned char> body;
+        if (!read.take(size_t(size), body)) {
             result.fault = label + ": its size is " + number(size) + " bytes, only " +
                            number(long(read.left())) + " are left";
             return result;
         }
-        const auto body = read.take(size_t(size));
         if (std::string wrong = check_object(type, body); !wrong.empty()) {
             result.fault = label + ": " + wrong;
             return result;

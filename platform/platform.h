@@ -67,28 +67,29 @@ static_assert(
     kPackPictures[kPackZplatta].name == "zplatta" && kPackPictures[kPackZrod].name == "zrod");
 
 // The show's 16-bit pixels are 5-6-5 with red in bits 11 to 15; pictures take the layout that is
-// current while the pack loads, so this comes first.
+// current while the pack loads, so load_pack sets it first.
 void use_show_pixel_layout();
-// The pack appended to this executable, loaded by the library once our own reading found nothing
-// wrong with it. nullptr otherwise, with `damage` naming what is wrong, or "" when there is no
-// pack at all (no trailer, or a chunk that does not fill the bytes before it).
-DATAFILE *load_appended_pack(std::string &damage);
+// The resource pack appended to `file` (this executable when nullptr), the one way every program
+// and test loads it: 16-bit colour in the show's pixel layout and the module type registered
+// first, then our own reading of the pack, and only when that found nothing wrong the library's
+// loader, then the pictures checked. Needs the library installed (a display or not). Returns
+// nullptr with `error` one line naming the refusal; `playable_tune`, when given, says whether the
+// pack held a playable tune, also when its pictures were refused.
+DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune = nullptr);
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
 // A picture of a loaded pack.
 inline BITMAP *pack_picture(DATAFILE *pack, PackObject index) {
     return static_cast<BITMAP *>(pack[index].dat);
 }
-// The pack appended to this executable without a display (the library's null system, 16-bit
-// colour in the show's layout, the module type registered first), for programs that render the
-// show off screen. Returns nullptr and sets `error` (naming `program`) when it cannot.
-DATAFILE *load_own_pack(const char *program, std::string &error);
 
 // --- The module player -------------------------------------------------------------------------
 
 // Datafile type of the pack's module object.
 constexpr int kDatXm = ('X' << 24) | ('M' << 16) | (' ' << 8) | ' ';
 constexpr int kModuleRate = 44100;
+// The tune's channels, as the player is installed for them.
+constexpr int kTuneChannels = 32;
 
 // A playable module: the bytes of the XM file and libxmp's context holding it.
 struct Module {
@@ -127,29 +128,32 @@ struct FrameGrid {
 std::int64_t frame_deadline(const FrameGrid &grid, int limit, std::int64_t now);
 // Records that the wait for `deadline` returned at `now`.
 void frame_released(FrameGrid &grid, std::int64_t deadline, std::int64_t now);
-void restart_grid(FrameGrid &grid, std::int64_t now);
+// Starts the grid afresh at `now`: the next frame lasts its period from here.
+void restart_frame_clock(FrameGrid &grid, std::int64_t now);
 
 // Sleeps until the frame's deadline (never spins).
 void wait_frame(int limit);
+// The show's own grid started afresh, where a scene sets the clock back before its first frame.
 void restart_frame_clock();
 bool escape_pressed();
 
 // --- The seam ----------------------------------------------------------------------------------
 
 // Where a frame reaches the screen, where the show waits for the clock and where it reads Escape.
-// The real show uses the screen, the tick counter and the key table; tests and the capture put a
-// memory bitmap, a virtual clock and a scripted Escape in their place.
+// The real show uses the screen, the frame clock (sleeping to deadlines on the monotonic clock)
+// and the key table; tests and the capture put a memory bitmap, a virtual clock and a scripted
+// Escape in their place.
 struct Stage {
     BITMAP *screen = nullptr;
     void (*wait_frame)(void *user, int limit) = nullptr;
-    void (*reset_clock)(void *user) = nullptr;
+    void (*restart_frame_clock)(void *user) = nullptr;
     bool (*escape_pressed)(void *user) = nullptr;
     void (*presented)(void *user, BITMAP *screen) = nullptr; // after each copy; may stay null
     // Scene 1 starts the music here; a stage that leaves it null plays the show silent.
     void (*start_music)(void *user) = nullptr;
     void *user = nullptr;
 };
-// The seams of the real show: the library's screen, the tick counter, the key table.
+// The seams of the real show: the library's screen, the frame clock, the key table.
 Stage screen_stage();
 
 // --- Start-up and shutdown ---------------------------------------------------------------------

@@ -71,8 +71,6 @@ int show_startup() {
     }
     install_timer();
     install_keyboard();
-    set_color_depth(16);
-    use_show_pixel_layout();
     reserve_voices(32, -1);
     // Otherwise the library halves the one centre-panned stream that carries the music.
     set_volume_per_voice(0);
@@ -83,18 +81,13 @@ int show_startup() {
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
-    if (install_mod(32) < 0) say(kMessageNoPlayer);
-    std::string damage;
-    pack = load_appended_pack(damage);
-    if (!pack_module(pack)) say(kMessageNoModule);
+    if (install_mod(kTuneChannels) < 0) say(kMessageNoPlayer);
+    std::string error;
+    bool playable_tune = false;
+    pack = load_pack(nullptr, error, &playable_tune);
+    if (!playable_tune) say(kMessageNoModule);
     if (!pack) {
-        const std::string what = "the resource pack appended to the executable is " +
-                                 (damage.empty() ? "missing or damaged" : "damaged: " + damage);
-        fail(what.c_str());
-        return 2;
-    }
-    if (std::string wrong = check_pack_pictures(pack); !wrong.empty()) {
-        fail(wrong.c_str());
+        fail(error.c_str());
         return 2;
     }
     // A window on the desktop, where the show's audience watches it, as big as the desktop

@@ -22,7 +22,7 @@ void start_music(ShowState &show) {
 } // namespace
 
 void play_logo_still_opening(ShowState &show) {
-    reset_clock(show);
+    restart_frame_clock(show);
     start_music(show);
     play_logo_still(show);
 }

@@ -12,7 +12,7 @@ void play_star_flight(ShowState &show);           // 5
 void play_dot_clouds(ShowState &show);            // 6
 void play_fountain_approach(ShowState &show);     // 7
 void play_fountain_motion(ShowState &show);       // 8
-void play_bump_disc(ShowState &show);             // 9
+void play_bump_panel(ShowState &show);            // 9
 void play_fountain_receding(ShowState &show);     // 10
 void play_star_fly_through(ShowState &show);      // 11
 void play_light_balls_shrinking(ShowState &show); // 12

@@ -11,7 +11,7 @@ using Scene = void (*)(ShowState &);
 constexpr Scene kScenes[kSceneCount] = {
     play_logo_still_opening, play_logo_zoom_in,       play_light_balls_growing,
     play_tunnel_build,       play_star_flight,        play_dot_clouds,
-    play_fountain_approach,  play_fountain_motion,    play_bump_disc,
+    play_fountain_approach,  play_fountain_motion,    play_bump_panel,
     play_fountain_receding,  play_star_fly_through,   play_light_balls_shrinking,
     play_logo_zoom_out,      play_logo_still_closing,
 };
@@ -32,8 +32,8 @@ void wait_for_frame(ShowState &show, int limit) {
     show.stage.wait_frame(show.stage.user, limit);
 }
 
-void reset_clock(ShowState &show) {
-    show.stage.reset_clock(show.stage.user);
+void restart_frame_clock(ShowState &show) {
+    show.stage.restart_frame_clock(show.stage.user);
 }
 
 void present_frame(ShowState &show) {

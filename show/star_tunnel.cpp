@@ -26,7 +26,7 @@ void play_tunnel_build(ShowState &show) {
     mesh_append(show.star_field, show.stars);
     mesh_copy(show.stars, show.star_field);
     show.frame_no = 0;
-    reset_clock(show);
+    restart_frame_clock(show);
     for (int step = 0; step < kTunnelSteps; ++step) {
         if (step % 8 == 0) show_scroller_only(show);
         mesh_add_quad(show.tunnel, show.quad_template);
@@ -43,7 +43,7 @@ void play_star_flight(ShowState &show) {
     float slide = 0.0f;
     mesh_translate(show.stars, kSlideOffset, kSlideOffset, 0);
     mesh_translate(show.tunnel, kSlideOffset, kSlideOffset, 0);
-    reset_clock(show);
+    restart_frame_clock(show);
     while (show.frame_no < 500) {
         fly_stars(show, true);
         render_in_flight(show, show.stars);

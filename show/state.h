@@ -97,7 +97,7 @@ void draw_frame_overlay(ShowState &show);
 // Copies frame_buffer to the screen; throws ShowEscaped when Escape is pressed.
 void present_frame(ShowState &show);
 void wait_for_frame(ShowState &show, int limit);
-void reset_clock(ShowState &show);
+void restart_frame_clock(ShowState &show);
 void show_opening_frame(ShowState &show);
 
 // The ends of a frame. Every one draws the scroller and the frame overlay and copies the frame to

@@ -1,4 +1,4 @@
-// The show's texts: the scroller line, the page of the bump-lit disc and the web address.
+// The show's texts: the scroller line, the page of the bump-lit text panel and the web address.
 #include "show/texts.h"
 
 // The scroller line ends in two blank cells: the two zero bytes after its 4011 characters, the

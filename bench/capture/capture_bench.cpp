@@ -11,11 +11,7 @@
 namespace {
 
 DATAFILE *load_build_pack(std::string &error) {
-    install_mod(32);
-    use_show_pixel_layout();
-    DATAFILE *pack = load_datafile(SHOW_PACK_PATH);
-    if (!pack) error = "cannot load " SHOW_PACK_PATH;
-    return pack;
+    return load_pack(SHOW_EXECUTABLE, error);
 }
 
 void report(benchmark::State &state, std::int64_t frames) {
@@ -39,7 +35,7 @@ void BM_RenderShow(benchmark::State &state) {
             return;
         }
         BITMAP *screen = create_bitmap_ex(16, 640, 480);
-        FrameClock clock;
+        CaptureClock clock;
         clock.screen = screen;
         clock.on_frame = [](const CapturedFrame &frame) { benchmark::DoNotOptimize(frame); };
         play_scenes(capture_stage(clock), pack.get(), 1, kSceneCount, capture_scene_hook);

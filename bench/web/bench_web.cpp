@@ -1,6 +1,7 @@
 // The whole show rendered in WebAssembly on the capture's nominal clock, nothing waited for and
 // nothing encoded: seconds of show per second of work, beside capture_bench's BM_RenderShow.
-//   node --no-experimental-fetch invitation_bench.js [RUNS]   (node 18 and later fetch files as URLs otherwise)
+//   node --no-experimental-fetch invitation_bench.js [RUNS]   (node 18 and later fetch files as
+//   URLs otherwise)
 #include "capture/capture.h"
 
 #include <emscripten.h>
@@ -10,35 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void name_executable(char *output, int size) {
-    std::snprintf(output, static_cast<size_t>(size), "%s", WEB_EXECUTABLE_NAME);
-}
-
-DATAFILE *load_pack() {
-    if (install_allegro(SYSTEM_NONE, &errno, std::atexit) != 0) return nullptr;
-    system_driver->get_executable_name = name_executable;
-    set_color_depth(16);
-    use_show_pixel_layout();
-    install_mod(32);
-    std::string damage;
-    DATAFILE *pack = load_appended_pack(damage);
-    return pack && check_pack_pictures(pack).empty() ? pack : nullptr;
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
-    DATAFILE *pack = load_pack();
+    std::string error;
+    DATAFILE *pack = install_allegro(SYSTEM_NONE, &errno, std::atexit) == 0
+                         ? load_pack(WEB_EXECUTABLE_NAME, error)
+                         : nullptr;
     if (!pack) {
-        std::fprintf(stderr, "invitation_bench: the pack does not load\n");
+        std::fprintf(stderr, "invitation_bench: the pack does not load: %s\n", error.c_str());
         return 1;
     }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
     BITMAP *screen = create_bitmap_ex(16, 640, 480);
     for (int run = 0; run < runs; ++run) {
-        FrameClock clock;
+        CaptureClock clock;
         clock.screen = screen;
         const auto start = std::chrono::steady_clock::now();
         play_scenes(capture_stage(clock), pack, 1, kSceneCount, capture_scene_hook);

@@ -40,7 +40,7 @@ class ClockTest : public testing::Test {
     void wait(int limit) { stage.wait_frame(stage.user, limit); }
 
     BITMAP *screen;
-    FrameClock clock;
+    CaptureClock clock;
     Stage stage;
     std::vector<Seen> seen;
 };
@@ -86,7 +86,7 @@ TEST_F(ClockTest, OfTwoPicturesAtOneInstantTheLaterIsSeen) {
 TEST_F(ClockTest, PreparingAndRestartingTheClockTakeNoNominalTime) {
     begin_scene(clock, 1);
     wait(49);
-    stage.reset_clock(stage.user);
+    stage.restart_frame_clock(stage.user);
     stage.start_music(stage.user);
     stage.start_music(stage.user); // the music starts once
     wait(49);

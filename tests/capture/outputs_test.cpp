@@ -62,24 +62,6 @@ TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(still_path("out", 1234), "out/frame-001234.png");
 }
 
-// --digests names a frame by the same FNV-1a the tests use, read through the row table: a
-// picture inside a larger bitmap has the digest of its own pixels, not of the memory after them.
-TEST(FrameDigests, AreTheTestsDigestOfThePixelsThroughTheRowTable) {
-    const Bitmap parent = make_bitmap(64, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x)
-            set_pixel(parent, x, y, static_cast<std::uint16_t>(x * 977 + y * 131));
-    BITMAP *inside = create_sub_bitmap(parent.get(), 5, 3, 17, 9);
-    const Bitmap alone = make_bitmap(17, 9);
-    blit(inside, alone.get(), 0, 0, 0, 0, 17, 9);
-    EXPECT_EQ(frame_digest(inside), pixel_digest(alone.get()));
-    EXPECT_EQ(frame_digest(alone.get()), pixel_digest(alone.get()));
-    EXPECT_NE(frame_digest(inside), frame_digest(parent.get()));
-    set_pixel(alone, 16, 8, static_cast<std::uint16_t>(pixel(alone, 16, 8) ^ 1));
-    EXPECT_NE(frame_digest(inside), frame_digest(alone.get())) << "the last pixel counts";
-    destroy_bitmap(inside);
-}
-
 // Studio-range BT.601: the values a decoder turns back into the screen's colours.
 TEST(VideoFrames, AreBt601InTheStudioRange) {
     use_show_pixel_layout();

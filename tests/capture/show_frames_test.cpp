@@ -1,6 +1,6 @@
 // The real scenes on the nominal clock, with the build's pack.
 #include "capture/capture.h"
-#include "tests/support/bitmap.h"
+#include "geometry/pixels.h"
 #include "tests/support/show_pack.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 struct Capture {
     std::vector<CapturedFrame> frames; // picture pointers are not kept valid
     std::vector<std::uint64_t> digests;
-    FrameClock clock;
+    CaptureClock clock;
 };
 
 void capture(Capture &c, int first, int last) {
@@ -24,7 +24,7 @@ void capture(Capture &c, int first, int last) {
     c.clock.first_scene = first;
     c.clock.on_frame = [&c](const CapturedFrame &frame) {
         c.frames.push_back(frame);
-        c.digests.push_back(pixel_digest(frame.picture));
+        c.digests.push_back(frame_digest(frame.picture));
     };
     const ShowOutcome outcome =
         play_scenes(capture_stage(c.clock), pack.get(), 1, last, capture_scene_hook);

@@ -454,7 +454,7 @@ sys.path.insert(0, TOOLS)
 import pack_bytes  # noqa: E402
 
 SHOW_DAMAGED = b"show: the resource pack appended to the executable is damaged: "
-CAPTURE_DAMAGED = b"show-capture: the resource pack appended to show-capture is damaged: "
+CAPTURE_DAMAGED = b"show-capture: the resource pack appended to the executable is damaged: "
 
 
 def expect_both_refuse(build, damage, fault):

@@ -32,9 +32,9 @@ Stage slow_stage(BITMAP *screen, SlowClock &clock) {
         if (c.now_ms < deadline) c.now_ms = deadline; // sleeps to the deadline
         frame_released(c.grid, deadline, c.now_ms);
     };
-    stage.reset_clock = [](void *user) {
+    stage.restart_frame_clock = [](void *user) {
         SlowClock &c = *static_cast<SlowClock *>(user);
-        restart_grid(c.grid, c.now_ms);
+        restart_frame_clock(c.grid, c.now_ms);
     };
     stage.escape_pressed = [](void *) { return false; };
     return stage;

@@ -17,7 +17,7 @@ struct Frame {
 std::vector<std::int64_t> play(const std::vector<Frame> &frames, int limit = 49) {
     FrameGrid grid;
     std::int64_t now = 1000;
-    restart_grid(grid, now);
+    restart_frame_clock(grid, now);
     std::vector<std::int64_t> woke;
     for (const Frame &f : frames) {
         now += f.work_ms;

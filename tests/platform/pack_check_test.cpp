@@ -147,7 +147,7 @@ TEST(PackCheck, ASmallPackThatPassesLoadsWithTheLibrary) {
     ASSERT_EQ(check.fault, "");
     EXPECT_TRUE(check.datafile == datafile);
 
-    ASSERT_EQ(install_mod(32), 0);
+    ASSERT_EQ(install_mod(kTuneChannels), 0);
     Bytes plain;
     put_text(plain, "slh.");
     plain.insert(plain.end(), datafile.begin(), datafile.end());

@@ -91,12 +91,15 @@ TEST(Pack, AppendedAsOneCompressedChunkOfADatafile) {
 }
 
 TEST(Pack, HoldsTheTwelvePicturesTheModuleAndTheEditorSettingsInOrder) {
-    install_mod(32);
-    use_show_pixel_layout();
-    const std::string path = extract_pack(SHOW_EXECUTABLE);
-    ASSERT_FALSE(path.empty());
-    DATAFILE *pack = load_datafile(path.c_str());
-    ASSERT_NE(pack, nullptr);
+    void (*system_name)(char *, int) = system_driver->get_executable_name;
+    std::string error;
+    bool playable_tune = false;
+    DATAFILE *pack = load_pack(SHOW_EXECUTABLE, error, &playable_tune);
+    ASSERT_NE(pack, nullptr) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(playable_tune);
+    // The library is pointed at the file only while it reads it.
+    EXPECT_EQ(system_driver->get_executable_name, system_name);
     struct Expected {
         std::string name;
         int type, w, h;
@@ -121,8 +124,39 @@ TEST(Pack, HoldsTheTwelvePicturesTheModuleAndTheEditorSettingsInOrder) {
         ++index;
     }
     EXPECT_EQ(pack[index].type, DAT_END);
-    EXPECT_EQ(check_pack_pictures(pack), "");
     unload_datafile(pack);
+}
+
+// Each refusal is one line naming the file; nothing is loaded.
+TEST(Pack, LoadRefusesAMissingOrDamagedPackNamingTheFile) {
+    std::vector<unsigned char> show = read_file(SHOW_EXECUTABLE);
+    ASSERT_GT(show.size(), 1000000u);
+    const std::string dir = testing::TempDir();
+    const auto write = [&](const std::string &name, const std::vector<unsigned char> &bytes) {
+        std::ofstream(dir + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return dir + name;
+    };
+    std::vector<unsigned char> flipped = show;
+    flipped[flipped.size() - 500000] ^= 0x10; // inside the compressed pack
+    const struct {
+        std::string file, expected;
+    } cases[] = {
+        {dir + "no_such_program", "is missing or damaged"},
+        {write("no_pack", {show.begin(), show.begin() + 4096}), "is missing or damaged"},
+        {write("flipped", flipped), "is damaged: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        bool playable_tune = true;
+        EXPECT_EQ(load_pack(c.file.c_str(), error, &playable_tune), nullptr);
+        EXPECT_FALSE(playable_tune);
+        EXPECT_EQ(error.rfind("the resource pack appended to " + c.file + " " + c.expected, 0), 0u)
+            << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 // A pack built in memory: every picture present at its size, so one change shows one fault.

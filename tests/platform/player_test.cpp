@@ -1,25 +1,24 @@
-#include "pack_support.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 TEST(Player, PackModuleIsPlayableAndSoundsOnce) {
-    ASSERT_EQ(install_mod(32), 0);
-    use_show_pixel_layout();
-    DATAFILE *pack = load_datafile(extract_pack(SHOW_EXECUTABLE).c_str());
-    ASSERT_NE(pack, nullptr);
+    std::string error;
+    DATAFILE *pack = load_pack(SHOW_EXECUTABLE, error);
+    ASSERT_NE(pack, nullptr) << error;
     ASSERT_EQ(pack[kPackZz].type, kDatXm);
     auto *module = static_cast<Module *>(pack[kPackZz].dat);
     ASSERT_NE(module->context, nullptr);
 
     xmp_module_info info;
     xmp_get_module_info(module->context, &info);
-    EXPECT_EQ(info.mod->chn, 32);
+    EXPECT_EQ(info.mod->chn, kTuneChannels);
 
     // The first two seconds, rendered the way the player renders them.
     ASSERT_EQ(xmp_start_player(module->context, kModuleRate, 0), 0);
@@ -36,7 +35,7 @@ TEST(Player, PackModuleIsPlayableAndSoundsOnce) {
 }
 
 TEST(Player, ModuleLibxmpRefusesLoadsAsUnplayableNotAsAFailedPack) {
-    ASSERT_EQ(install_mod(32), 0);
+    ASSERT_EQ(install_mod(kTuneChannels), 0);
     // The library frees memory twice when an object loader fails: the pack must still load.
     DATAFILE *pack = load_datafile(SHOW_BAD_MODULE_PACK);
     ASSERT_NE(pack, nullptr);

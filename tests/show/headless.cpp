@@ -1,7 +1,7 @@
 #include "headless.h"
 
+#include "geometry/pixels.h"
 #include "platform/platform.h"
-#include "tests/support/bitmap.h"
 
 HeadlessStage::HeadlessStage() : screen(create_bitmap_ex(16, kScreenWidth, kScreenHeight)) {
     clear_to_color(screen, 0);
@@ -32,13 +32,13 @@ Stage HeadlessStage::stage() {
         h.clock_ms += limit + 1;
         h.events[h.scene] += wait_event(limit);
     };
-    s.reset_clock = [](void *user) { self(user).events[self(user).scene] += kClockReset; };
+    s.restart_frame_clock = [](void *user) { self(user).events[self(user).scene] += kClockReset; };
     s.start_music = [](void *user) { self(user).events[self(user).scene] += kMusicStarted; };
     s.presented = [](void *user, BITMAP *screen) {
         HeadlessStage &h = self(user);
         h.copies += 1;
         h.events[h.scene] += kPresented;
-        h.digests.push_back(pixel_digest(screen));
+        h.digests.push_back(frame_digest(screen));
         if (h.on_copy) h.on_copy(h);
     };
     s.escape_pressed = [](void *user) {

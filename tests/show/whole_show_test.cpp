@@ -14,7 +14,7 @@
 
 namespace {
 
-// The disc scene's text page as frame `frame_no` should draw it: the text's first line at
+// The panel scene's text page as frame `frame_no` should draw it: the text's first line at
 // row 255 - frame_no, reduced to its blue channel.
 bool text_page_drawn_at(const ShowState &show, int top) {
     BITMAP *expected = create_bitmap_ex(16, 255, 255);
@@ -122,7 +122,7 @@ TEST_F(WholeShow, EachSceneCopiesAndWaitsInItsOwnOrder) {
         {6, "", "Pw", 850},   // dot clouds
         {7, "", "fP", 500},   // fountain approach
         {8, "", "fP", 1800},  // fountain in motion
-        {9, "", "wP", 1040},  // bump-lit disc
+        {9, "", "wP", 1040},  // bump-lit text panel
         {10, "", "fP", 499},  // fountain receding
         {11, "", "wP", 220},  // star fly-through
         {12, "", "wP", 350},  // light balls shrinking
@@ -174,9 +174,9 @@ TEST_F(WholeShow, ScrollerStepsScenebyScene) {
     EXPECT_EQ(observed->scroll_offset_at_end, offset);
 }
 
-// The fountain and the disc scenes clear the frame after each copy; the others leave their
+// The fountain and the panel scenes clear the frame after each copy; the others leave their
 // last picture for the next scene.
-TEST_F(WholeShow, FountainAndDiscScenesLeaveABlackFrame) {
+TEST_F(WholeShow, FountainAndPanelScenesLeaveABlackFrame) {
     for (int scene : {8, 9, 10, 11})
         EXPECT_TRUE(observed->frame_black_at_start[scene]) << "scene " << scene;
     for (int scene : {2, 3, 7, 14})
@@ -204,7 +204,7 @@ TEST_F(WholeShow, TunnelBuildStarsComeFromTheGeneratorsFirstValues) {
 
 // The page rises one row a frame from row 254 on the first frame; it starts with a line feed,
 // so the first frame shows nothing yet, and frame 40 tells row 215 from 216.
-TEST_F(WholeShow, DiscPageStartsAtRow254AndRisesARowPerFrame) {
+TEST_F(WholeShow, PanelPageStartsAtRow254AndRisesARowPerFrame) {
     ASSERT_TRUE(observed->page_at_254_on_frame_1.has_value());
     EXPECT_TRUE(*observed->page_at_254_on_frame_1);
     ASSERT_TRUE(observed->page_at_215_on_frame_40.has_value());

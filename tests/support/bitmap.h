@@ -97,13 +97,3 @@ inline Box changed_box(const BITMAP *bitmap, uint16_t background) {
     }
     return box;
 }
-
-// FNV-1a over the pixels, a row at a time through the row pointers: two pictures with the same
-// digest are, for the tests' purposes, the same picture.
-inline std::uint64_t pixel_digest(const BITMAP *bitmap) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (int y = 0; y < bitmap->h; ++y)
-        for (int x = 0; x < bitmap->w; ++x)
-            hash = (hash ^ pixel(bitmap, x, y)) * 1099511628211u;
-    return hash;
-}

@@ -11,7 +11,7 @@ namespace palette {
 inline const Rgb ink_top = rgb255(255, 246, 190);
 inline const Rgb ink_middle = rgb255(255, 168, 48);
 inline const Rgb ink_bottom = rgb255(214, 36, 96);
-// The font runs from icy white through pink to violet with blue kept near full: the disc scene
+// The font runs from icy white through pink to violet with blue kept near full: the panel scene
 // keeps only the blue channel of its text as a height map, so the letters stand as an even
 // plateau above their outline.
 inline const Rgb font_top = rgb255(232, 246, 255);

@@ -72,7 +72,7 @@ void draw_panel_and_ball(ShowState &show) {
 } // namespace
 
 // Leaves the disc mesh with its two resting quads: the counts the shutdown prints.
-void play_bump_disc(ShowState &show) {
+void play_bump_panel(ShowState &show) {
     build_panel_and_ball(show);
     draw_sprite(show.light_map, show.pictures[kPackBoll], 0, 0);
     keep_blue(show.light_map);

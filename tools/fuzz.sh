@@ -1,7 +1,7 @@
 #!/bin/sh
 # shellcheck shell=dash
 # fuzz.sh [SECONDS]: builds the fuzz targets (the drawers', the pack check's) with clang (in
-# build-fuzz/) and runs each for SECONDS (default 60, at least 10). The step fails on a finding:
+# build-fuzz/), on the library and libxmp built with the sanitizers too, and runs each for SECONDS (default 60, at least 10). The step fails on a finding:
 # an input that crashes a target, trips a sanitizer or runs longer than 5 s is left in
 # build-fuzz/ as crash-<hash> or timeout-<hash> (replay one with: build-fuzz/<target> FILE). It
 # fails too when a target did not fuzz: it stopped before SECONDS, or tried fewer than
@@ -20,9 +20,50 @@ if [ "$seconds" -lt $((2 * timeout)) ]; then
   exit 2
 fi
 min_units=${FUZZ_MIN_UNITS:-1000}
-build=${FUZZ_BUILD_DIR:-"$root/build-fuzz"}
+build=$(realpath -m "${FUZZ_BUILD_DIR:-"$root/build-fuzz"}")
+
+# The library and libxmp, built again from Debian's pristine tarballs with the fuzzer's coverage
+# and the sanitizers, so that a fault inside them (the pack's loading, the module's probes, the
+# blits) is a finding too: Debian's builds would hide it. Static, with no system drivers (no X11,
+# no sound devices): the targets draw on memory bitmaps under SYSTEM_NONE. About a minute and a
+# half on two cores, once; redone only when a tarball or this script changes.
+libraries="$build/libraries"
+prefix="$libraries/prefix"
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+sanitize="$sanitize -fno-omit-frame-pointer"
+library_tree allegro "$libraries/sources" "$libraries/allegro-src"
+set -- "$libraries/allegro-src/.stamp" "$0"
+if ! stamped "$prefix/allegro.stamp" "$@"; then
+  echo "fuzz: building Allegro with the sanitizers"
+  rm -rf "$libraries/allegro-build"
+  cmake -S "$libraries/allegro-src" -B "$libraries/allegro-build" -Wno-dev -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSHARED=off -DWANT_MODULES=off -DWANT_X11=off -DWANT_OSS=off -DWANT_ALSA=off -DWANT_JACK=off \
+    -DWANT_SGIAUDIO=off -DWANT_LINUX_CONSOLE=off -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off \
+    -DWANT_LOGG=off -DWANT_JPGALLEG=off -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off \
+    -DWANT_DOCS=off >/dev/null
+  cmake --build "$libraries/allegro-build" -j2 >"$libraries/allegro-build.log" 2>&1 ||
+    { tail -30 "$libraries/allegro-build.log" >&2; exit 1; }
+  cmake --install "$libraries/allegro-build" >/dev/null
+  stamp "$prefix/allegro.stamp" "$@"
+fi
+# libxmp builds only inside its source tree.
+library_tree xmp "$libraries/sources" "$libraries/libxmp-src"
+set -- "$libraries/libxmp-src/.stamp" "$0"
+if ! stamped "$prefix/libxmp.stamp" "$@"; then
+  echo "fuzz: building libxmp with the sanitizers"
+  (cd "$libraries/libxmp-src" &&
+    ./configure --prefix="$prefix" --disable-shared --enable-static CC=clang \
+      CFLAGS="-O2 -g $sanitize" >"$libraries/libxmp-build.log" 2>&1 &&
+    make -j2 >>"$libraries/libxmp-build.log" 2>&1 && make install >>"$libraries/libxmp-build.log" 2>&1) ||
+    { tail -30 "$libraries/libxmp-build.log" >&2; exit 1; }
+  stamp "$prefix/libxmp.stamp" "$@"
+fi
+
+# pkg-config finds the libraries above before the system's; what it found before is forgotten, as
+# CMake would otherwise keep it.
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' >/dev/null
 cmake --build "$build" -j2
 cd "$build"
 # The pack check starts from the built show's pack, whole and shrunk to a few kilobytes.

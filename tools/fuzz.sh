@@ -1,13 +1,14 @@
 #!/bin/sh
 # shellcheck shell=dash
 # fuzz.sh [SECONDS]: builds the fuzz targets (the drawers', the pack check's) with clang (in
-# build-fuzz/), on the library and libxmp built with the sanitizers too, and runs each for SECONDS (default 60, at least 10). The step fails on a finding:
-# an input that crashes a target, trips a sanitizer or runs longer than 5 s is left in
-# build-fuzz/ as crash-<hash> or timeout-<hash> (replay one with: build-fuzz/<target> FILE). It
-# fails too when a target did not fuzz: it stopped before SECONDS, or tried fewer than
-# FUZZ_MIN_UNITS inputs (default 1000) beyond those it was given. Inputs that found new paths
-# are kept in build-fuzz/corpus/<target>, started from by the next run, and after a clean run
-# merged down to the fewest that reach the same paths, so that replaying them stays cheap.
+# build-fuzz/), on the library and libxmp built with the sanitizers too, and runs each for
+# SECONDS (default 60, at least 10). The step fails on a finding: an input that crashes a target,
+# trips a sanitizer or runs longer than 5 s is left in build-fuzz/ as crash-<hash> or
+# timeout-<hash> (replay one with: build-fuzz/<target> FILE). It fails too when a target did not
+# fuzz: it stopped before SECONDS, or tried fewer than FUZZ_MIN_UNITS inputs (default 1000) beyond
+# those it was given. Inputs that found new paths are kept in build-fuzz/corpus/<target>, started
+# from by the next run, and after a clean run merged down to the fewest that reach the same
+# paths, so that replaying them stays cheap.
 set -eu
 . "$(dirname "$0")/lib.sh"
 seconds=${1:-60}

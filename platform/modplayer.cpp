@@ -1,3 +1,4 @@
+#include "platform/pack_check.h"
 #include "platform/platform.h"
 
 #include <allegro.h>
@@ -15,6 +16,7 @@ constexpr int kStreamFrames = 1024;
 constexpr int kRefillPeriodMs = 5;
 
 bool open_module(Module &module) {
+    if (!is_xm_module(module.bytes)) return false;
     xmp_context context = xmp_create_context();
     if (!context) return false;
     if (xmp_load_module_from_memory(context, module.bytes.data(),

@@ -301,7 +301,8 @@ DatafileCheck check_datafile(std::span<const unsigned char> datafile) {
             return result;
         }
         if (type == kModule && result.module_refused.empty() &&
-            xmp_test_module_from_memory(body.data(), long(body.size()), nullptr) != 0)
+            (!is_xm_module(body) ||
+             xmp_test_module_from_memory(body.data(), long(body.size()), nullptr) != 0))
             result.module_refused = label + ": libxmp does not take it as a module";
         name.clear();
         ++index;
@@ -310,6 +311,12 @@ DatafileCheck check_datafile(std::span<const unsigned char> datafile) {
         result.fault = "its datafile has " + bytes_text(long(read.left())) +
                        " after the last of its " + number(count) + " objects";
     return result;
+}
+
+bool is_xm_module(std::span<const unsigned char> module) {
+    static constexpr char kXmSignature[] = "Extended Module: ";
+    return module.size() >= sizeof kXmSignature - 1 &&
+           std::equal(module.begin(), module.begin() + sizeof kXmSignature - 1, kXmSignature);
 }
 
 PackCheck check_appended_pack(std::span<const unsigned char> file, bool verify_checksum) {

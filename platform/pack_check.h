@@ -45,5 +45,10 @@ struct DatafileCheck {
 // The unpacked datafile alone, from its "ALL." on.
 DatafileCheck check_datafile(std::span<const unsigned char> datafile);
 
+// Whether `module` opens as an XM does ("Extended Module: "), the only kind the pack carries.
+// libxmp is handed nothing else: asked about any bytes, it runs every format's probe over them,
+// and some probes write out of bounds on bytes they mistake for their own format.
+bool is_xm_module(std::span<const unsigned char> module);
+
 // CRC-32 with the polynomial of zlib, gzip and PNG.
 uint32_t pack_crc32(std::span<const unsigned char> bytes);

@@ -161,7 +161,8 @@ extern const char kMessageNoModule[];
 
 // Brings the library, the timer, keyboard, sound, module player and pack up, then opens the
 // window. Returns 0, or the exit status when the show cannot run (the reason is on stderr).
-int show_startup();
+// `install_player` installs the module player (a test passes one that fails).
+int show_startup(int (*install_player)(int channels) = install_mod);
 // The pack loaded by show_startup.
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.

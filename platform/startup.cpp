@@ -44,7 +44,7 @@ DATAFILE *show_pack() {
     return pack;
 }
 
-int show_startup() {
+int show_startup(int (*install_player)(int channels)) {
     // No millisecond tick callback: the frame wait sleeps to deadlines on the monotonic clock, and
     // a timer thread woken a thousand times a second would cost more than the show's drawing.
     // The library's timer still serves the module player and the keyboard.
@@ -83,7 +83,7 @@ int show_startup() {
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
-    if (install_mod(32) < 0) say(kMessageNoPlayer);
+    if (install_player(32) < 0) say(kMessageNoPlayer);
     std::string damage;
     pack = load_appended_pack(damage);
     if (!pack_module(pack)) say(kMessageNoModule);

@@ -83,13 +83,13 @@ std::string check_pack_pictures(const DATAFILE *p) {
 
 // The library's datafile loader trusts every length in the pack and frees memory twice when an
 // object fails to load, so it only reads a pack that our own reading has walked end to end.
-DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune) {
+DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune, bool with_player) {
     error.clear();
     if (playable_tune) *playable_tune = false;
     set_color_depth(16);
     use_show_pixel_layout();
     // Without the module type the tune would load as raw bytes.
-    install_mod(kTuneChannels);
+    if (with_player) install_mod(kTuneChannels);
     const std::string path = file ? file : this_executable();
     const PackCheck check = check_appended_pack(read_whole(path));
     DATAFILE *pack = nullptr;

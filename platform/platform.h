@@ -74,8 +74,10 @@ void use_show_pixel_layout();
 // first, then our own reading of the pack, and only when that found nothing wrong the library's
 // loader, then the pictures checked. Needs the library installed (a display or not). Returns
 // nullptr with `error` one line naming the refusal; `playable_tune`, when given, says whether the
-// pack held a playable tune, also when its pictures were refused.
-DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune = nullptr);
+// pack held a playable tune, also when its pictures were refused. Without `with_player` (the
+// player failed to install) the tune stays raw bytes and the show plays silent.
+DATAFILE *load_pack(const char *file, std::string &error, bool *playable_tune = nullptr,
+                    bool with_player = true);
 // Names what is wrong with a loaded pack's pictures, or returns "" when all twelve are usable.
 std::string check_pack_pictures(const DATAFILE *pack);
 // A picture of a loaded pack.
@@ -165,7 +167,8 @@ extern const char kMessageNoModule[];
 
 // Brings the library, the timer, keyboard, sound, module player and pack up, then opens the
 // window. Returns 0, or the exit status when the show cannot run (the reason is on stderr).
-int show_startup();
+// `install_player` installs the module player (a test passes one that fails).
+int show_startup(int (*install_player)(int channels) = install_mod);
 // The pack loaded by show_startup.
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.

@@ -44,7 +44,7 @@ DATAFILE *show_pack() {
     return pack;
 }
 
-int show_startup() {
+int show_startup(int (*install_player)(int channels)) {
     // No millisecond tick callback: the frame wait sleeps to deadlines on the monotonic clock, and
     // a timer thread woken a thousand times a second would cost more than the show's drawing.
     // The library's timer still serves the module player and the keyboard.
@@ -81,10 +81,11 @@ int show_startup() {
     // machine without sound this message is for.
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) < 0 || digi_card == DIGI_NONE)
         say(kMessageNoSound);
-    if (install_mod(kTuneChannels) < 0) say(kMessageNoPlayer);
+    const bool player = install_player(kTuneChannels) >= 0;
+    if (!player) say(kMessageNoPlayer);
     std::string error;
     bool playable_tune = false;
-    pack = load_pack(nullptr, error, &playable_tune);
+    pack = load_pack(nullptr, error, &playable_tune, player);
     if (!playable_tune) say(kMessageNoModule);
     if (!pack) {
         fail(error.c_str());

@@ -70,7 +70,7 @@ cd "$build"
 # The pack check starts from the built show's pack, whole and shrunk to a few kilobytes.
 show=${SHOW_EXECUTABLE:-"$root/build/bin/show"}
 if [ -f "$show" ]; then
-  python3 "$root/tools/pack_bytes.py" seeds corpus/pack_fuzz "$show"
+  PYTHONPATH="$root/tests" python3 -m harness.pack_bytes seeds corpus/pack_fuzz "$show"
 else
   echo "fuzz: no $show to take the pack's seeds from; pack_fuzz starts from what it kept"
 fi

@@ -8,17 +8,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import (PtyShow, Sandbox, Xvfb, hold_key, screenshot, wait_for_window,  # noqa: E402
-                     window_size)
+from harness.session import Playing, PtyShow, Sandbox, Xvfb, check, screenshot, window_size
 
 FRAME_BYTES = 640 * 480 * 3
 SAMPLE_RATE = 44100
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def capture(build, *args, env=None, timeout=300):
@@ -136,21 +129,13 @@ def screenshot_3s_in(build, tmp, desktop="1024x768", scale_setting=""):
     window's size and a screenshot."""
     shot = os.path.join(tmp, f"shot-{desktop}-{scale_setting}.png")
     with Xvfb(size=desktop) as x, Sandbox("null") as box:
-        env = box.env(x.display)
-        if scale_setting:
-            env["SHOW_SCALE"] = scale_setting
-        proc = subprocess.Popen([f"{build}/bin/show"], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL)
-        try:
-            window = wait_for_window(x.display)
-            size = window_size(x.display, window)
+        env = {"SHOW_SCALE": scale_setting} if scale_setting else {}
+        with Playing(f"{build}/bin/show", x, box, env=env) as show:
+            size = window_size(x.display, show.window)
             time.sleep(3.0)
-            screenshot(x.display, window, shot)
-            hold_key(x.display, window)
-            proc.wait(20)
-        finally:
-            if proc.poll() is None:
-                proc.kill()
+            screenshot(x.display, show.window, shot)
+            out, err = show.escape()
+        check(out == b"" and err == b"", f"the show printed {out!r}, stderr {err!r}")
     return size, shot
 
 
@@ -212,9 +197,11 @@ def run_errors(build):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "out.mp4")
         leftovers = [out, out + ".part"]
-        for args in (["--from", "0"], ["--to", "15"], ["--from", "9", "--to", "3"]):
-            check_refused(capture(build, *args, out), 2, "", leftovers)
-        check_refused(capture(build, "--from", "15", out), 2, "1 to 14", leftovers)
+        for args, words in ((["--from", "0"], "--from 0: scenes are numbered 1 to 14"),
+                            (["--to", "15"], "--to 15: scenes are numbered 1 to 14"),
+                            (["--from", "15"], "--from 15: scenes are numbered 1 to 14"),
+                            (["--from", "9", "--to", "3"], "--from 9 comes after --to 3")):
+            check_refused(capture(build, *args, out), 2, words, leftovers)
 
         empty = os.path.join(tmp, "empty")
         os.mkdir(empty)

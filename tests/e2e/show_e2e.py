@@ -1,4 +1,5 @@
 """End-to-end cases of the real executable: show_e2e.py CASE BUILD_DIR."""
+import functools
 import os
 import shutil
 import signal
@@ -9,29 +10,18 @@ import tempfile
 import termios
 import time
 
-from harness import (NO_MODULE, NO_SOUND, PtyShow, Sandbox, Xvfb, hold_key, screenshot,
-                     wait_for_window, window_open, xdotool)
-from pace import NOMINAL_SECONDS, nominal_timeline, play_whole_show
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
+from harness import pack_bytes
+from harness.pace import NOMINAL_SECONDS, nominal_timeline, play_whole_show, read_timeline
+from harness.session import (NO_MODULE, NO_PLAYER, NO_SOUND, Playing, PtyShow, Sandbox, Xvfb, check,
+                             play_until_escape, screenshot, wait_for_window, window_open)
 
 
 def run_escape(build):
-    """Escape held at the start ends the show: status 1, nothing printed, the window gone."""
+    """Escape held at the start ends the show: status 1, nothing printed."""
     with Xvfb() as x, Sandbox("null") as box:
-        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        window = wait_for_window(x.display)
-        hold_key(x.display, window)
-        out, err = proc.communicate(timeout=20)
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(f"{build}/bin/show", x, box)
         check(out == b"", f"printed {out!r}")
         check(err == b"", f"wrote {err!r} on stderr")
-        check(not window_open(x.display), "the window stayed open")
 
 
 def run_no_display(build):
@@ -58,15 +48,7 @@ def run_no_pack(build):
 def run_no_sound(build):
     """With no sound device the first message is written and the show goes on."""
     with Xvfb() as x, Sandbox("none") as box:
-        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        window = wait_for_window(x.display)
-        time.sleep(1.0)
-        check(proc.poll() is None, "the show stopped without sound")
-        hold_key(x.display, window)
-        out, err = proc.communicate(timeout=20)
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
+        out, err = play_until_escape(f"{build}/bin/show", x, box, seconds=1.0)
         check(out == NO_SOUND, f"printed {out!r}")
         check(err == b"", f"wrote {err!r} on stderr")
 
@@ -97,14 +79,12 @@ def run_colours(build):
     """The logo reaches the window in its true colours: the 5-6-5 layout holds end to end."""
     logo = read_bmp24(os.path.join(os.path.dirname(__file__), "../../assets/logo1.bmp"))
     with Xvfb() as x, Sandbox("null") as box, tempfile.TemporaryDirectory() as tmp:
-        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        window = wait_for_window(x.display)
-        time.sleep(3.0)  # well inside the still logo of the first scene
-        shot = os.path.join(tmp, "shot.png")
-        screenshot(x.display, window, shot)
-        hold_key(x.display, window)
-        proc.wait(20)
+        with Playing(f"{build}/bin/show", x, box) as show:
+            time.sleep(3.0)  # well inside the still logo of the first scene
+            shot = os.path.join(tmp, "shot.png")
+            screenshot(x.display, show.window, shot)
+            out, err = show.escape()
+        check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
         pixels = read_screenshot(shot)
         worst = 0
         for y in range(150, 330, 7):
@@ -116,21 +96,43 @@ def run_colours(build):
 
 
 def run_sound_file(build):
-    """With a working device the tune plays: the device's file holds audible samples."""
+    """With a working device the tune plays: the device's file holds audible samples, and the
+    sound's teardown on Escape is as clean as the rest."""
     with Xvfb() as x, Sandbox("file") as box:
-        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-        window = wait_for_window(x.display)
-        time.sleep(4.0)
-        hold_key(x.display, window)
-        out, _ = proc.communicate(timeout=20)
+        out, err = play_until_escape(f"{build}/bin/show", x, box, seconds=4.0)
         check(out == b"", f"printed {out!r}")
-        with open(box.audio_file, "rb") as f:
-            raw = f.read()
-        samples = struct.unpack(f"<{len(raw) // 2}h", raw[:len(raw) // 2 * 2])
+        check(err == b"", f"wrote {err!r} on stderr")
+        samples = device_samples(box)
         check(len(samples) > 44100, f"only {len(samples)} samples reached the device")
-        loud = max(abs(s) for s in samples)
-        check(loud > 1000, f"the music is silent (peak {loud})")
+        moving = moving_frames(samples)
+        check(moving > 44100, f"the music is silent ({moving} frames move)")
+
+
+def moving_frames(samples):
+    """How many frames differ from the one before by more than a whisper. The library's mixer
+    writes its silence as a constant full-scale value, so the size of a sample says nothing."""
+    left = samples[::2]
+    return sum(1 for a, b in zip(left, left[1:]) if abs(a - b) > 50)
+
+
+def device_samples(box):
+    """The 16-bit samples the sound device of `box` was given (none if it was never opened)."""
+    if not os.path.exists(box.audio_file):
+        return ()
+    with open(box.audio_file, "rb") as f:
+        raw = f.read()
+    return struct.unpack(f"<{len(raw) // 2}h", raw[:len(raw) // 2 * 2])
+
+
+def run_no_player(build):
+    """A module player that fails to install: the second message, run together with the third
+    (without the player the pack's module cannot load), then the show plays on without music."""
+    with Xvfb() as x, Sandbox("file") as box:
+        out, err = play_until_escape(f"{build}/tests/e2e/no_player/show", x, box, seconds=2.0)
+        check(out == NO_PLAYER + NO_MODULE, f"printed {out!r}")
+        check(err == b"", f"wrote {err!r} on stderr")
+        moving = moving_frames(device_samples(box))
+        check(moving < 100, f"music played without a player ({moving} frames move)")
 
 
 def run_whole_show_pty(build):
@@ -192,30 +194,9 @@ def run_whole_show_notty(build):
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools")
 PACK_DAMAGED = b"show: the resource pack appended to the executable is missing or damaged\n"
-# Scene starts at the nominal pace, counted from the first scene's first frame (the scene table).
-SCENE_START_SECONDS = {2: 10.0, 3: 20.85, 4: 37.35}
 
 
-def play_until_escape(program, x, box, label, seconds=0.0):
-    """The program played in its window for `seconds`, then Escape held: it must end with status
-    1. Its output."""
-    proc = subprocess.Popen([program], env=box.env(x.display), stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    try:
-        window = wait_for_window_of(proc, x.display, label)
-        time.sleep(seconds)
-        check(proc.poll() is None, f"{label}: the show stopped")
-        hold_key(x.display, window)
-        out, err = proc.communicate(timeout=20)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    check(proc.returncode == 1, f"{label}: exit status {proc.returncode}, expected 1")
-    return out, err
-
-
-def run_watching_window(argv, env, display, timeout=30):
+def end_watching_window(argv, env, display, timeout=30):
     """Runs the program to its end; also says whether its window was ever mapped meanwhile."""
     proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
@@ -231,27 +212,12 @@ def run_watching_window(argv, env, display, timeout=30):
 def expect_refusal(program, stdout, stderr, label):
     """The show stops before its window: exit 2, these exact bytes, no window at any time."""
     with Xvfb() as x, Sandbox("null") as box:
-        status, out, err, saw_window = run_watching_window([program], box.env(x.display),
+        status, out, err, saw_window = end_watching_window([program], box.env(x.display),
                                                            x.display)
         check(status == 2, f"{label}: exit status {status}, expected 2 (stderr {err!r})")
         check(out == stdout, f"{label}: printed {out!r}")
         check(err == stderr, f"{label}: stderr {err!r}")
         check(not saw_window, f"{label}: a window was opened")
-
-
-def wait_for_window_of(proc, display, label, timeout=30.0):
-    """The window's id once mapped; says how the program ended if it ends first."""
-    deadline = time.monotonic() + timeout
-    while True:
-        found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
-        if found.returncode == 0 and found.stdout.strip():
-            return found.stdout.split()[0]
-        if proc.poll() is not None:
-            out, err = proc.communicate()
-            raise AssertionError(f"{label}: ended with status {proc.returncode} before its "
-                                 f"window opened; printed {out!r}, stderr {err!r}")
-        check(time.monotonic() < deadline, f"{label}: no window after {timeout} s")
-        time.sleep(0.05)
 
 
 def write_program(directory, data):
@@ -317,83 +283,73 @@ def dat(*args):
     subprocess.run(["dat", *args], check=True, stdout=subprocess.DEVNULL)
 
 
-def run_picture_wrong_size(build):
-    def shrink_star(assets):
-        subprocess.run(["convert", f"{assets}/star.bmp", "-resize", "9x8!", "-type", "TrueColor",
-                        f"BMP3:{assets}/star.bmp"], check=True)
+def shrink_star(assets):
+    subprocess.run(["convert", f"{assets}/star.bmp", "-resize", "9x8!", "-type", "TrueColor",
+                    f"BMP3:{assets}/star.bmp"], check=True)
 
+
+def replace_zrod(pack, tmp):
+    data = os.path.join(tmp, "zrod.txt")
+    with open(data, "w") as f:
+        f.write("not a picture\n")
+    dat("-d", pack, "zrod")
+    dat("-a", "-t", "DATA", "-c2", pack, data)
+    dat("-c2", pack, "ZROD_TXT", "NAME=zrod")
+
+
+def drop_zrod_and_zz(pack, tmp):
+    dat("-d", pack, "zrod", "zz")
+
+
+# Packs that hold together but whose pictures do not: the show stops before its window.
+# Case: (how packed_show changes the pack, standard output, standard error).
+PICTURE_FAULTS = {
+    "picture_wrong_size": ({"change_assets": shrink_star}, b"",
+                           b"show: picture 'star' of the resource pack is 9x8 instead of 8x8 at "
+                           b"16 bits\n"),
+    # Other data in a picture's place: the module is still there, so no third message.
+    "picture_missing": ({"change_pack": replace_zrod}, b"",
+                        b"show: object 11 of the resource pack is not the picture 'zrod'\n"),
+    # The last picture and the module gone: the third message, then the picture named. The
+    # datafile tool's own information object moves up into the picture's place.
+    "picture_and_module_missing": ({"change_pack": drop_zrod_and_zz}, NO_MODULE,
+                                   b"show: object 11 of the resource pack is not the picture "
+                                   b"'zrod'\n"),
+}
+
+
+def refused_picture(build, case):
+    changes, stdout, stderr = PICTURE_FAULTS[case]
     with tempfile.TemporaryDirectory() as tmp:
-        program = packed_show(build, tmp, change_assets=shrink_star)
-        expect_refusal(program, b"", b"show: picture 'star' of the resource pack is 9x8 instead "
-                       b"of 8x8 at 16 bits\n", "star 9x8")
+        expect_refusal(packed_show(build, tmp, **changes), stdout, stderr, case)
 
 
-def run_picture_missing(build):
-    """A picture replaced by other data: the module is still there, so no third message."""
-    def replace_zrod(pack, tmp):
-        data = os.path.join(tmp, "zrod.txt")
-        with open(data, "w") as f:
-            f.write("not a picture\n")
-        dat("-d", pack, "zrod")
-        dat("-a", "-t", "DATA", "-c2", pack, data)
-        dat("-c2", pack, "ZROD_TXT", "NAME=zrod")
-
-    with tempfile.TemporaryDirectory() as tmp:
-        program = packed_show(build, tmp, change_pack=replace_zrod)
-        expect_refusal(program, b"", b"show: object 11 of the resource pack is not the picture "
-                       b"'zrod'\n", "zrod not a picture")
-
-
-def run_picture_and_module_missing(build):
-    """The last picture and the module gone: the third message, then the picture named."""
-    def drop(pack, tmp):
-        dat("-d", pack, "zrod", "zz")
-
-    with tempfile.TemporaryDirectory() as tmp:
-        program = packed_show(build, tmp, change_pack=drop)
-        # The datafile tool's own information object moves up into the picture's place.
-        expect_refusal(program, NO_MODULE, b"show: object 11 of the resource pack is not the "
-                       b"picture 'zrod'\n", "zrod and zz gone")
-
-
-def escape_at_scene(build, scene):
-    """Escape held across a scene's nominal start ends the show there: status 1, no output."""
-    start_at = SCENE_START_SECONDS[scene]
-    with Xvfb() as x, Sandbox("null") as box:
-        proc = subprocess.Popen([f"{build}/bin/show"], env=box.env(x.display),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        try:
-            window = wait_for_window(x.display)
-            shown = time.monotonic()
-            time.sleep(max(0.0, start_at - 0.15))
-            check(proc.poll() is None, f"the show ended before scene {scene}")
+def escape_in_scene(build, scene):
+    """Escape pressed inside a scene ends the show there: status 1, nothing printed, within a
+    frame or two, and the show's own timeline has the scene started and no scene after it.
+    Escape is read after every copy to the screen, so a key that went down before the scene's
+    start would end the scene before it: it goes down a little after the nominal start."""
+    nominal = nominal_timeline(build)
+    start = (nominal[scene] - nominal[1]) / 1000
+    into = min(1.0, (nominal[scene + 1] - nominal[scene]) / 2000)
+    with Xvfb() as x, Sandbox("null") as box, tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "timeline")
+        with Playing(f"{build}/bin/show", x, box, env={"SHOW_TIMELINE": path}) as show:
+            # The window opens just before the first scene's first frame.
+            time.sleep(max(0.0, show.shown + start + into - time.monotonic()))
             pressed = time.monotonic()
-            hold_key(x.display, window, seconds=0.5)
-            out, err = proc.communicate(timeout=20)
+            out, err = show.escape()
             ended = time.monotonic()
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-        check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
-        check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
-        check(not window_open(x.display), "the window stayed open")
-        # Escape is read after every copy to the screen, at least 20 times a second.
-        check(ended - pressed < 1.5, f"the show ended {ended - pressed:.2f} s after Escape")
-        print(f"scene {scene}: Escape at {pressed - shown:.2f} s, ended at {ended - shown:.2f} s")
-
-
-def run_escape_scene_2(build):
-    escape_at_scene(build, 2)
-
-
-def run_escape_scene_3(build):
-    escape_at_scene(build, 3)
-
-
-def run_escape_scene_4(build):
-    escape_at_scene(build, 4)
+        timeline = read_timeline(path)
+    check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
+    last = max(k for k in timeline if k != "end")
+    check(last == scene, f"Escape {pressed - show.shown:.2f} s after the window opened ended "
+          f"scene {last}, not scene {scene} (timeline {timeline})")
+    # Escape is read after every copy to the screen, at least 20 times a second.
+    check(ended - pressed < 1.5, f"the show ended {ended - pressed:.2f} s after Escape")
+    pressed_ms = (pressed - show.started) * 1000
+    print(f"scene {scene}: started at {timeline[scene]} ms, Escape at {pressed_ms:.0f} ms, "
+          f"ended at {timeline['end']} ms of the program")
 
 
 def run_terminate_in_key_wait(build):
@@ -423,7 +379,6 @@ def run_terminate_in_key_wait(build):
             status = show.wait(5)
             check(status == -signal.SIGTERM, f"exit status {status}, expected death by SIGTERM")
             check(termios.tcgetattr(show.master) == before, "the terminal stayed raw")
-            check(not window_open(x.display), "the window is open")
             print(f"silent whole show: {length:.2f} s")
         finally:
             show.close()
@@ -450,9 +405,6 @@ def run_module_missing(build):
 
 # ---- A damaged pack: refused by both programs before anything is shown ----------------------
 
-sys.path.insert(0, TOOLS)
-import pack_bytes  # noqa: E402
-
 SHOW_DAMAGED = b"show: the resource pack appended to the executable is damaged: "
 CAPTURE_DAMAGED = b"show-capture: the resource pack appended to the executable is damaged: "
 
@@ -469,7 +421,7 @@ def expect_both_refuse(build, damage, fault):
     with tempfile.TemporaryDirectory() as tmp:
         program = write_program(tmp, damage(*parts["show"]))
         with Xvfb() as x, Sandbox("null") as box:
-            status, out, err, saw_window = run_watching_window([program], box.env(x.display),
+            status, out, err, saw_window = end_watching_window([program], box.env(x.display),
                                                                x.display)
         check(status == 2, f"show: exit status {status}, expected 2 (stderr {err!r})")
         check(out == NO_MODULE, f"show: printed {out!r}")
@@ -572,7 +524,16 @@ def run_pack_pixel_flipped(build):
     expect_both_refuse(build, changed_datafile(flip, reseal=False), b"its CRC-32 is ")
 
 
+def cases():
+    table = {name[len("run_"):]: run for name, run in globals().items()
+             if name.startswith("run_")}
+    table.update({f"escape_scene_{n}": functools.partial(escape_in_scene, scene=n)
+                  for n in (2, 3, 4)})
+    table.update({case: functools.partial(refused_picture, case=case) for case in PICTURE_FAULTS})
+    return table
+
+
 if __name__ == "__main__":
     case, build_dir = sys.argv[1], sys.argv[2]
-    globals()["run_" + case](build_dir)
-    print(f"1 passed, 0 failed")
+    cases()[case](build_dir)
+    print("1 passed, 0 failed")

@@ -4,6 +4,8 @@
 # with sox).
 set -eu
 player=$1 tune=$2 work=$3
+# CMake passes OPENMPT123-NOTFOUND when the build machine has no openmpt123.
+[ -x "$player" ] || { echo "FAIL: openmpt123 is not installed (tools/setup.sh installs it)"; exit 1; }
 mkdir -p "$work"
 info=$("$player" --info "$tune" 2>&1)
 echo "$info" | grep -q '^Channels\.*: 32$' || { echo "$info"; echo "FAIL: not 32 channels"; exit 1; }

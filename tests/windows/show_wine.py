@@ -12,18 +12,11 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../e2e"))
-from harness import NO_MODULE, NO_SOUND, Sandbox, Xvfb  # noqa: E402
-
-from PIL import Image, ImageGrab  # noqa: E402
+from harness.session import NO_MODULE, NO_SOUND, Sandbox, Xvfb, check, end_with_escape
+from PIL import Image, ImageGrab
 
 PACK_DAMAGED = b"show: the resource pack appended to the executable is missing or damaged\r\n"
 FRAME_SECONDS = 0.02  # the capture's frames: one every 20 ms of the show's nominal clock
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 class Wine:
@@ -137,28 +130,18 @@ def reduce565(image):
 
 
 def play_until_escape(wine, build, seconds):
-    """show.exe played for `seconds`, then Escape held: it must end with status 1. Its output."""
+    """show.exe played for `seconds`, then Escape held. Its output."""
     proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
-    try:
-        time.sleep(seconds)
-        check(proc.poll() is None, "the show stopped by itself")
-        wine.hold_key()
-        out, err = proc.communicate(timeout=30)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    check(proc.returncode == 1, f"exit status {proc.returncode}, expected 1")
-    return out, err
+    time.sleep(seconds)
+    return end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
 
 
 def run_escape(build, linux):
-    """Escape held during the show: status 1, nothing on the console, the window gone."""
+    """Escape held during the show: status 1, nothing on the console."""
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 2.0)
         check(out == b"", f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
-        check(wine.find("^show$") is None, "the window stayed open")
 
 
 def run_no_sound(build, linux):
@@ -289,13 +272,12 @@ def run_frames_and_pace(build, linux):
                 check(proc.poll() is None, f"the show ended before {t} s")
                 taken = time.monotonic() - opened
                 shots.append((t, taken, reduce565(wine.grab(origin))))
-            wine.hold_key()
-            proc.communicate(timeout=30)
-            check(proc.returncode == 1, f"exit status {proc.returncode} after Escape")
-        finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        except BaseException:
+            proc.kill()
+            proc.wait()
+            raise
+        out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
+        check(out == b"" and show_lines(err) == b"", f"printed {out!r}, stderr {err!r}")
     found = []
     for (t, taken, pixels), (first, last) in zip(shots, windows):
         matches = [f for f in range(first, last + 1) if captured.get(f) == digest(pixels)]

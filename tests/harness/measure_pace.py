@@ -1,14 +1,11 @@
-#!/usr/bin/env python3
-"""measure_pace.py BUILD_DIR [--load N]: plays the whole show in Xvfb, as a user runs it from a
+"""tools/measure_pace.sh BUILD_DIR [--load N]: plays the whole show in Xvfb, as a user runs it from a
 launcher, and prints how long its window was up against the nominal 262.23 s and how much of one
 core it used (CPU seconds over wall seconds of the whole run). --load N runs N busy loops beside
 it, one per core being the hard case."""
 import argparse
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../tests/e2e"))
-from pace import NOMINAL_SECONDS, play_whole_show  # noqa: E402
+from harness.pace import NOMINAL_SECONDS, play_whole_show
 
 
 def main():

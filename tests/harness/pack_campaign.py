@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
-"""pack_campaign.py [--reseal] BUILD_DIR [COPIES] [SEED]: damages the pack appended to the show in
-many random ways, runs each damaged copy as `show` (in Xvfb, for up to 4 s) and as `show-capture`
-(a one-scene video, for up to 60 s), and prints how each ended, as a table by kind of damage.
+"""tools/pack_campaign.sh [--reseal] BUILD_DIR [COPIES] [SEED]: damages the pack appended to the
+show in many random ways, runs each damaged copy as `show` (in Xvfb, for up to 4 s) and as
+`show-capture` (a one-scene video, for up to 60 s), and prints how each ended, as a table by kind of damage.
 
 Not part of the test command: at the default 1020 copies it takes about ten minutes.
 
@@ -25,11 +24,8 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-import pack_bytes  # noqa: E402
-from harness import NO_MODULE, Sandbox, Xvfb, window_open  # noqa: E402
+from harness import pack_bytes
+from harness.session import NO_MODULE, Sandbox, Xvfb, window_open
 
 SHOW_SECONDS = 4.0
 CAPTURE_SECONDS = 60.0

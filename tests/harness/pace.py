@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import Sandbox, Xvfb, window_open
+from harness.session import Sandbox, Xvfb, window_open
 
 # 200 + 217 + 330 + 23 + 500 + 850 frames of 50 ms, 500 + 1800 frames of 20 ms, 1040 + 499 x 20 ms
 # ... summed over the scene table: the show's length at its nominal pace.

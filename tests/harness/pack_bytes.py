@@ -209,5 +209,5 @@ def write_seeds(directory, executable):
 if __name__ == "__main__":
     import sys
     if len(sys.argv) != 4 or sys.argv[1] != "seeds":
-        sys.exit("usage: pack_bytes.py seeds DIRECTORY EXECUTABLE")
+        sys.exit("usage: python3 -m harness.pack_bytes seeds DIRECTORY EXECUTABLE")
     write_seeds(sys.argv[2], sys.argv[3])

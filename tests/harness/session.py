@@ -90,15 +90,24 @@ def xdotool(display, *args, check=True):
                           capture_output=True, text=True, check=check)
 
 
-def wait_for_window(display, timeout=20.0):
-    """The show's window id, once it is mapped."""
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def wait_for_window(display, proc=None, label="the show", timeout=30.0):
+    """The show's window id, once it is mapped; says how `proc` ended if it ends first."""
     deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
+    while True:
         found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
         if found.returncode == 0 and found.stdout.strip():
             return found.stdout.split()[0]
+        if proc is not None and proc.poll() is not None:
+            out, err = proc.communicate()
+            raise AssertionError(f"{label}: ended with status {proc.returncode} before its "
+                                 f"window opened; printed {out!r}, stderr {err!r}")
+        check(time.monotonic() < deadline, f"{label}: no window after {timeout} s")
         time.sleep(0.05)
-    raise AssertionError("the show's window never appeared")
 
 
 def window_open(display):
@@ -176,3 +185,61 @@ class PtyShow:
         if self.proc.poll() is None:
             self.kill()
         os.close(self.master)
+
+
+def end_with_escape(proc, press, label="the show", timeout=20):
+    """Escape held (by `press`) while the program still plays: it must end within `timeout`, with
+    status 1, as the show ends on Escape. Its standard output and standard error, for the caller
+    to check."""
+    try:
+        check(proc.poll() is None, f"{label}: ended with status {proc.returncode} before Escape")
+        press()
+        try:
+            out, err = proc.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{label}: still running {timeout} s after Escape") from None
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(proc.returncode == 1,
+          f"{label}: exit status {proc.returncode} after Escape, expected 1 (stderr {err!r})")
+    return out, err
+
+
+class Playing:
+    """The program started in its window on `x`, in `box`'s home, its output piped. `escape()`
+    ends it as a person does; leaving the block kills it if it still runs."""
+
+    def __init__(self, program, x, box, label="the show", env=None):
+        self.x, self.label = x, label
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([program], env={**box.env(x.display), **(env or {})},
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        try:
+            self.window = wait_for_window(x.display, self.proc, label)
+        except BaseException:
+            self.__exit__()
+            raise
+        self.shown = time.monotonic()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.communicate()
+
+    def escape(self, seconds=0.3):
+        """Escape held for `seconds`: (stdout, stderr) of a program that ended with status 1."""
+        return end_with_escape(self.proc, lambda: hold_key(self.x.display, self.window,
+                                                           seconds=seconds), self.label)
+
+
+def play_until_escape(program, x, box, label="the show", seconds=0.0):
+    """The program played in its window for `seconds`, then Escape held. Its output."""
+    with Playing(program, x, box, label) as show:
+        time.sleep(seconds)
+        return show.escape()

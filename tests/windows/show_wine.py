@@ -65,21 +65,16 @@ class Wine:
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.strip() else None
 
     def start_shown(self, program, timeout=60.0):
-        """Starts the program and waits for its window: (process, window). Wine now and then
-        brings a fresh program's window up never at all (seen about once in ten starts on a busy
-        machine, with the program still running); that start is ended, said, and tried once more."""
+        """Starts the program and waits for its window: (process, window). A start whose window
+        never comes is a failure of the program, never tried again."""
         proc = self.start(program)
         try:
             return proc, self.window(proc, timeout)
-        except AssertionError as failure:
-            if proc.poll() is not None:
-                raise
-            print(f"Wine: {failure} with the program running; starting it once more")
-            proc.kill()
-            proc.wait()
-            self.server("-k")
-            proc = self.start(program)
-            return proc, self.window(proc, timeout)
+        except AssertionError:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            raise
 
     def window(self, proc, timeout=60.0):
         """The show's window once mapped; says how the program ended if it ends first."""
@@ -236,6 +231,41 @@ def run_cut_pack(build, linux):
             with open(program, "wb") as f:
                 f.write(damaged)
             expect_refusal(build, program, label)
+
+
+# Starts in a row, each right after the one before it ended. The library's window thread once
+# hung such a start in about one of four, in install_keyboard, before anything was printed; a
+# start that comes up takes a few seconds on a busy machine, a hung one never ends.
+BACK_TO_BACK_STARTS = 30
+AFTER_ESCAPE_STARTS = 4
+START_SECONDS = 20.0
+
+
+def expect_quick_refusal(wine, program, label):
+    """The program without its pack brings the library up (its window thread, the keyboard) and
+    stops by itself: status 2 and message 3, within START_SECONDS."""
+    proc = wine.start(program)
+    try:
+        out, err = proc.communicate(timeout=START_SECONDS)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        raise AssertionError(f"{label}: still running after {START_SECONDS} s, having printed "
+                             f"{out!r}")
+    check(proc.returncode == 2 and out == NO_MODULE,
+          f"{label}: status {proc.returncode}, printed {out!r}, stderr {show_lines(err)!r}")
+
+
+def run_back_to_back(build, linux):
+    """show.exe started many times back to back, and right after the show ended on Escape: every
+    start comes up and ends as it should, none is tried again."""
+    unpacked = os.path.join(build, "show", "show_unpacked.exe")
+    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        for start in range(1, BACK_TO_BACK_STARTS + 1):
+            expect_quick_refusal(wine, unpacked, f"start {start} of {BACK_TO_BACK_STARTS}")
+        for start in range(1, AFTER_ESCAPE_STARTS + 1):
+            play_until_escape(wine, build, 1.0)
+            expect_quick_refusal(wine, unpacked, f"start {start} after Escape")
 
 
 # Instants, in seconds after the window opens, at which the window is photographed: the first

@@ -6,7 +6,8 @@
 // windowed driver, its colour conversion and its behaviour in the background as they are.
 //
 // The library sizes its window to the screen bitmap's size when the mode is set, with the frame
-// its style gives it; the window is made frameless first, so that a desktop-sized inside fits.
+// its style gives it; the window is made frameless (and hidden) first, so that a desktop-sized
+// inside fits.
 // The window is then restyled and moved here; the library learns its new size from the messages
 // the move sends it.
 #include "platform/display.h"
@@ -41,7 +42,9 @@ int hide_pointer(HWND, UINT message, WPARAM, LPARAM lparam, int *result) {
 bool open_system_screen(int screen_w, int screen_h, int desktop_w, int desktop_h, FramePlace window,
                         bool full_screen) {
     HWND handle = win_get_window();
-    SetWindowLong(handle, GWL_STYLE, kBareStyle | (GetWindowLong(handle, GWL_STYLE) & WS_VISIBLE));
+    // Hidden until it has its place: the library would show it at the screen bitmap's size first.
+    ShowWindow(handle, SW_HIDE);
+    SetWindowLong(handle, GWL_STYLE, kBareStyle);
     win_set_msg_pre_proc(hide_pointer);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, screen_w, screen_h, 0, 0) != 0) return false;
     set_system_full_screen(full_screen, desktop_w, desktop_h, window);

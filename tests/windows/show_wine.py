@@ -14,11 +14,15 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../e2e"))
 from harness import NO_MODULE, NO_SOUND, Sandbox, Xvfb  # noqa: E402
+from full_screen_e2e import (capture_digests, expect_frame, read_picture,  # noqa: E402
+                             wait_for_geometry)
 
 from PIL import Image, ImageGrab  # noqa: E402
 
 PACK_DAMAGED = b"show: the resource pack appended to the executable is missing or damaged\r\n"
 FRAME_SECONDS = 0.02  # the capture's frames: one every 20 ms of the show's nominal clock
+# The test prefix's virtual desktop (ports/windows/wine_prefix.sh), on an X screen of its size.
+DESKTOP = "1920x1080"
 
 
 def check(condition, message):
@@ -52,9 +56,10 @@ class Wine:
             subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
 
-    def start(self, program):
-        return subprocess.Popen(["wine", program], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def start(self, program, env_extra=None):
+        return subprocess.Popen(["wine", program], env={**self.env, **(env_extra or {})},
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
@@ -64,10 +69,10 @@ class Wine:
         found = self.xdotool("search", "--onlyvisible", "--name", name)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.strip() else None
 
-    def start_shown(self, program, timeout=60.0):
+    def start_shown(self, program, timeout=60.0, env_extra=None):
         """Starts the program and waits for its window: (process, window). A start whose window
         never comes is a failure of the program, never tried again."""
-        proc = self.start(program)
+        proc = self.start(program, env_extra)
         try:
             return proc, self.window(proc, timeout)
         except AssertionError:
@@ -149,7 +154,7 @@ def play_until_escape(wine, build, seconds):
 
 def run_escape(build, linux):
     """Escape held during the show: status 1, nothing on the console, the window gone."""
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 2.0)
         check(out == b"", f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
@@ -159,7 +164,7 @@ def run_escape(build, linux):
 def run_no_sound(build, linux):
     """With no sound card for Wine to find, the first message (its line end as Windows writes
     it), then the show plays on until Escape."""
-    with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 2.0)
         check(out == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
@@ -168,7 +173,7 @@ def run_no_sound(build, linux):
 def run_sound(build, linux):
     """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
     message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
-    with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 4.0)
         check(out == b"", f"printed {out!r}")
         with open(box.audio_file, "rb") as f:
@@ -189,7 +194,7 @@ def watch_for_window(wine, proc, saw):
 
 def expect_refusal(build, program, label):
     """The program stops before a window: status 2, message 3 and the show's line on stderr."""
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         proc = wine.start(program)
         # The pipes are read while the window is watched for, so that no output can stall it.
         saw = []
@@ -233,6 +238,32 @@ def run_cut_pack(build, linux):
             expect_refusal(build, program, label)
 
 
+def run_full_screen(build, linux):
+    """show.exe covers the 1920x1080 desktop with no frame, its picture (1440x1080 between black
+    pillars) reads back to one of the capture's frames, and Escape ends it with status 1."""
+    with tempfile.TemporaryDirectory() as tmp:
+        digests = capture_digests(linux, tmp, 10)
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+        try:
+            opened = time.monotonic()
+            wait_for_geometry(x.display, window, (0, 0, 1920, 1080))
+            time.sleep(max(0.0, opened + 4.0 - time.monotonic()))
+            taken = time.monotonic() - opened
+            shot = ImageGrab.grab(bbox=(0, 0, 1920, 1080), xdisplay=x.display).convert("RGB")
+            raw = shot.tobytes()
+            rows = [raw[y * 1920 * 3:(y + 1) * 1920 * 3] for y in range(1080)]
+            expect_frame(digests, read_picture(rows, (240, 0, 1440, 1080)), taken, "Wine")
+            check(proc.poll() is None, "the show stopped by itself")
+            wine.hold_key()
+            proc.communicate(timeout=30)
+            check(proc.returncode == 1, f"exit status {proc.returncode} after Escape")
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
 # Starts in a row, each right after the one before it ended. The library's window thread once
 # hung such a start in about one of four, in install_keyboard, before anything was printed; a
 # start that comes up takes a few seconds on a busy machine, a hung one never ends.
@@ -260,7 +291,7 @@ def run_back_to_back(build, linux):
     """show.exe started many times back to back, and right after the show ended on Escape: every
     start comes up and ends as it should, none is tried again."""
     unpacked = os.path.join(build, "show", "show_unpacked.exe")
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         for start in range(1, BACK_TO_BACK_STARTS + 1):
             expect_quick_refusal(wine, unpacked, f"start {start} of {BACK_TO_BACK_STARTS}")
         for start in range(1, AFTER_ESCAPE_STARTS + 1):
@@ -309,8 +340,10 @@ def run_frames_and_pace(build, linux):
     with tempfile.TemporaryDirectory() as tmp:
         captured = capture_frames(linux, windows, tmp)
     shots = []
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        # The 640x480 window, whose picture is the frame pixel for pixel.
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"),
+                                        env_extra={"SHOW_SCALE": "1"})
         try:
             opened = time.monotonic()
             origin = wine.client_area(window)

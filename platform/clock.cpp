@@ -1,4 +1,7 @@
 #include "platform/platform.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/display.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +46,7 @@ std::int64_t clock_ms() {
 // clock is read again after each sleep, and what it overslept is carried by the grid.
 void wait_frame(int limit) {
     const std::int64_t deadline = frame_deadline(grid, limit, clock_ms());
+    switch_screen_if_asked();
     for (std::int64_t left = deadline * 1000 - now_us(); left > 0;
          left = deadline * 1000 - now_us())
         rest(static_cast<unsigned>((left + 999) / 1000));
@@ -53,9 +57,11 @@ void restart_frame_clock() {
     restart_frame_clock(grid, clock_ms());
 }
 
-// The window's close button ends the show as Escape does.
+// The window's close button and Alt+F4 end the show as Escape does (a window manager turns
+// Alt+F4 into the close button; the library's Windows window and a bare X server do not).
 bool escape_pressed() {
-    return key[KEY_ESC] != 0 || close_requested;
+    return key[KEY_ESC] != 0 || close_requested ||
+           (key[KEY_F4] && (key[KEY_ALT] || key[KEY_ALTGR]));
 }
 
 Stage screen_stage() {
@@ -68,6 +74,9 @@ Stage screen_stage() {
         set_volume(255, 255);
         play_mod(show_module(), false);
     };
+#ifndef __EMSCRIPTEN__
+    stage.present = [](void *, BITMAP *frame) { present_on_screen(frame); };
+#endif
     set_close_button_callback(on_close_button);
     return stage;
 }

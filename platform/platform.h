@@ -153,10 +153,42 @@ struct Stage {
     void (*presented)(void *user, BITMAP *screen) = nullptr; // after each copy; may stay null
     // Scene 1 starts the music here; a stage that leaves it null plays the show silent.
     void (*start_music)(void *user) = nullptr;
+    // Copies a finished frame to the screen; null copies it to `screen`, stretched by a whole
+    // multiple when `screen` is bigger.
+    void (*present)(void *user, BITMAP *frame) = nullptr;
     void *user = nullptr;
 };
 // The seams of the real show: the library's screen, the frame clock, the key table.
 Stage screen_stage();
+
+// --- The screen --------------------------------------------------------------------------------
+
+// Where the 640x480 frame lands on the screen, in device pixels.
+struct FramePlace {
+    int x = 0, y = 0, w = kScreenWidth, h = kScreenHeight;
+};
+// Full screen: the largest picture of the frame's 4:3 that a screen_w x screen_h screen holds,
+// centred, black pillars at the sides of a wide screen and bars above and below a narrow one.
+FramePlace full_screen_place(int screen_w, int screen_h);
+// The window: the frame `scale` times over, at the top left of the screen bitmap.
+FramePlace window_place(int scale);
+// Nearest-neighbour scaling onto one place; its column table is built once per place.
+struct FrameScaler {
+    FramePlace place;
+    std::vector<int> source_x; // the frame column each device column of the place shows
+};
+FrameScaler make_frame_scaler(FramePlace place);
+// Copies the 640x480 `frame` into `target`'s rows inside the place, through `line`: device
+// pixel (c, r) of the place shows frame pixel (c * 640 / w, r * 480 / h) rounded down, so every
+// frame pixel is a block of the floor or the ceiling of the scale, spread evenly, never blended.
+// Nothing outside the place is touched.
+void scale_frame(const FrameScaler &scaler, const BITMAP *frame, BITMAP *target);
+// The frame back from a target it was scaled into: the first device pixel of each block.
+void unscale_frame(const FrameScaler &scaler, const BITMAP *target, BITMAP *frame);
+
+// Alt+Enter switches between full screen and the window; the frame wait calls this once its
+// deadline is set, so the switch takes time from the wait and the frame grid carries across it.
+void switch_screen_if_asked();
 
 // --- Start-up and shutdown ---------------------------------------------------------------------
 
@@ -165,10 +197,14 @@ extern const char kMessageNoSound[];
 extern const char kMessageNoPlayer[];
 extern const char kMessageNoModule[];
 
-// Brings the library, the timer, keyboard, sound, module player and pack up, then opens the
-// window. Returns 0, or the exit status when the show cannot run (the reason is on stderr).
-// `install_player` installs the module player (a test passes one that fails).
-int show_startup(int (*install_player)(int channels) = install_mod);
+enum class ScreenMode { full_screen, window };
+// Brings the library, the timer, keyboard, sound, module player and pack up, then covers the
+// screen or opens the window (SHOW_SCALE in the environment asks for the window too; a screen
+// that cannot be covered falls back to it, with a line on stderr). Returns 0, or the exit status
+// when the show cannot run (the reason is on stderr). `install_player` installs the module
+// player (a test passes one that fails).
+int show_startup(ScreenMode mode = ScreenMode::window,
+                 int (*install_player)(int channels) = install_mod);
 // The pack loaded by show_startup.
 DATAFILE *show_pack();
 // The pack's music as a playable module, or nullptr when there is none.

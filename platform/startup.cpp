@@ -2,6 +2,9 @@
 #include "platform/background.h"
 #endif
 #include "platform/console.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/display.h"
+#endif
 #include "platform/platform.h"
 
 #ifdef __linux__
@@ -44,7 +47,7 @@ DATAFILE *show_pack() {
     return pack;
 }
 
-int show_startup(int (*install_player)(int channels)) {
+int show_startup(ScreenMode mode, int (*install_player)(int channels)) {
     // No millisecond tick callback: the frame wait sleeps to deadlines on the monotonic clock, and
     // a timer thread woken a thousand times a second would cost more than the show's drawing.
     // The library's timer still serves the module player and the keyboard.
@@ -91,8 +94,9 @@ int show_startup(int (*install_player)(int channels)) {
         fail(error.c_str());
         return 2;
     }
-    // A window on the desktop, where the show's audience watches it, as big as the desktop
-    // takes it: every frame is copied up whole pixels at a time.
+#ifdef __EMSCRIPTEN__
+    // The page's canvas: a whole multiple of the frame, the page itself offers full screen.
+    (void)mode;
     int desktop_w = 0, desktop_h = 0;
     if (get_desktop_resolution(&desktop_w, &desktop_h) != 0) desktop_w = desktop_h = 0;
     const int scale = window_scale(std::getenv("SHOW_SCALE"), desktop_w, desktop_h);
@@ -103,6 +107,9 @@ int show_startup(int (*install_player)(int channels)) {
         fail(why.c_str());
         return 2;
     }
+#else
+    if (int status = open_show_screen(mode)) return status;
+#endif
 #ifdef _WIN32
     // The library's windowed driver stops the program and its sound whenever another window (the
     // console it was started from, say) takes the focus. The show plays on at its pace, as on
@@ -120,6 +127,10 @@ int window_scale(const char *setting, int desktop_w, int desktop_h) {
         ++scale;
     return scale;
 }
+
+#ifdef __EMSCRIPTEN__
+void switch_screen_if_asked() {}
+#endif
 
 Module *show_module() {
     return pack_module(pack);

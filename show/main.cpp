@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -23,8 +24,19 @@ void note_scene(void *, int scene, const ShowState &) {
 
 } // namespace
 
-int main() {
-    if (int status = show_startup()) return status;
+int main(int argc, char **argv) {
+    // Full screen unless the window is asked for; nothing else is taken from the command line.
+    ScreenMode mode = ScreenMode::full_screen;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0 || std::strcmp(argv[i], "-w") == 0) {
+            mode = ScreenMode::window;
+        } else {
+            std::fprintf(stderr, "show: unknown option %s (--window, or -w, plays in a window)\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+    if (int status = show_startup(mode)) return status;
     const char *timeline_path = std::getenv("SHOW_TIMELINE");
     if (timeline_path) timeline = std::fopen(timeline_path, "w");
     const ShowOutcome outcome =

@@ -38,9 +38,11 @@ void restart_frame_clock(ShowState &show) {
 
 void present_frame(ShowState &show) {
     const Stage &stage = show.stage;
-    // A screen bigger than the frame is a whole multiple of it: stretch_blit then copies each
-    // pixel to a block of the same colour.
-    if (stage.screen->w == kScreenWidth && stage.screen->h == kScreenHeight)
+    // Without a stage's own copy, a screen bigger than the frame is a whole multiple of it:
+    // stretch_blit then copies each pixel to a block of the same colour.
+    if (stage.present)
+        stage.present(stage.user, show.frame_buffer);
+    else if (stage.screen->w == kScreenWidth && stage.screen->h == kScreenHeight)
         blit(show.frame_buffer, stage.screen, 0, 0, 0, 0, kScreenWidth, kScreenHeight);
     else
         stretch_blit(show.frame_buffer, stage.screen, 0, 0, kScreenWidth, kScreenHeight, 0, 0,

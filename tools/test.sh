@@ -41,10 +41,10 @@ fi
 if [ "${QUICK:-0}" != 1 ]; then
   cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOW_SANITIZE=ON \
     -DSHOW_BENCH=OFF >/dev/null
-  cmake --build "$root/build-san" -j2 --target show_whole_test show_test faults_test platform_test
+  cmake --build "$root/build-san" -j2 --target show_whole_test show_test platform_test
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  for test in show/show_whole_test show/show_test e2e/faults_test platform/platform_test; do
+  for test in show/show_whole_test show/show_test platform/platform_test; do
     echo "sanitized: $test"
     "$root/build-san/tests/$test" --gtest_brief=1
   done

@@ -125,12 +125,12 @@ def run_matches_show(build):
 
 
 def screenshot_3s_in(build, tmp, desktop="1024x768", scale_setting=""):
-    """The real show 3 s in, inside scene 1 (the still logo under a moving scroller): its
-    window's size and a screenshot."""
+    """The real show in its window 3 s in, inside scene 1 (the still logo under a moving
+    scroller): the window's size and a screenshot."""
     shot = os.path.join(tmp, f"shot-{desktop}-{scale_setting}.png")
     with Xvfb(size=desktop) as x, Sandbox("null") as box:
         env = {"SHOW_SCALE": scale_setting} if scale_setting else {}
-        with Playing(f"{build}/bin/show", x, box, env=env) as show:
+        with Playing(f"{build}/bin/show", x, box, env=env, args=("--window",)) as show:
             size = window_size(x.display, show.window)
             time.sleep(3.0)
             screenshot(x.display, show.window, shot)

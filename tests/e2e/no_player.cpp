@@ -11,6 +11,6 @@ int refuse_to_install(int) {
 } // namespace
 
 int main() {
-    if (int status = show_startup(refuse_to_install)) return status;
+    if (int status = show_startup(ScreenMode::window, refuse_to_install)) return status;
     return play_scenes(screen_stage(), show_pack(), 1, 1).finished ? 0 : 1;
 }

@@ -79,7 +79,8 @@ def run_colours(build):
     """The logo reaches the window in its true colours: the 5-6-5 layout holds end to end."""
     logo = read_bmp24(os.path.join(os.path.dirname(__file__), "../../assets/logo1.bmp"))
     with Xvfb() as x, Sandbox("null") as box, tempfile.TemporaryDirectory() as tmp:
-        with Playing(f"{build}/bin/show", x, box) as show:
+        # The 640x480 window (on this 1024x768 screen), where the picture is the frame itself.
+        with Playing(f"{build}/bin/show", x, box, args=("--window",)) as show:
             time.sleep(3.0)  # well inside the still logo of the first scene
             shot = os.path.join(tmp, "shot.png")
             screenshot(x.display, show.window, shot)
@@ -136,8 +137,9 @@ def run_no_player(build):
 
 
 def run_whole_show_pty(build):
-    """The whole show, then two keys typed at the terminal once the window has closed."""
-    with Xvfb() as x, Sandbox("null") as box:
+    """The whole show full screen on a 1920x1080 screen (the picture 1440x1080), then two keys
+    typed at the terminal once the window has closed."""
+    with Xvfb(size="1920x1080") as x, Sandbox("null") as box:
         show = PtyShow([f"{build}/bin/show"], box.env(x.display))
         try:
             wait_for_window(x.display)

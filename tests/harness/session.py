@@ -211,10 +211,10 @@ class Playing:
     """The program started in its window on `x`, in `box`'s home, its output piped. `escape()`
     ends it as a person does; leaving the block kills it if it still runs."""
 
-    def __init__(self, program, x, box, label="the show", env=None):
+    def __init__(self, program, x, box, label="the show", env=None, args=()):
         self.x, self.label = x, label
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([program], env={**box.env(x.display), **(env or {})},
+        self.proc = subprocess.Popen([program, *args], env={**box.env(x.display), **(env or {})},
                                      stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         try:

@@ -12,11 +12,14 @@ import tempfile
 import threading
 import time
 
+from harness.screen import (FRAME_SECONDS, SEARCH_BEFORE_SECONDS, SEARCH_FAST, SEARCH_SLOW,
+                            capture_digests, expect_frame, read_picture, wait_for_geometry)
 from harness.session import NO_MODULE, NO_SOUND, Sandbox, Xvfb, check, end_with_escape
 from PIL import Image, ImageGrab
 
 PACK_DAMAGED = b"show: the resource pack appended to the executable is missing or damaged\r\n"
-FRAME_SECONDS = 0.02  # the capture's frames: one every 20 ms of the show's nominal clock
+# The test prefix's virtual desktop (ports/windows/wine_prefix.sh), on an X screen of its size.
+DESKTOP = "1920x1080"
 
 
 class Wine:
@@ -45,9 +48,10 @@ class Wine:
             subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
 
-    def start(self, program):
-        return subprocess.Popen(["wine", program], env=self.env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def start(self, program, env_extra=None):
+        return subprocess.Popen(["wine", program], env={**self.env, **(env_extra or {})},
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
@@ -57,22 +61,17 @@ class Wine:
         found = self.xdotool("search", "--onlyvisible", "--name", name)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.strip() else None
 
-    def start_shown(self, program, timeout=60.0):
-        """Starts the program and waits for its window: (process, window). Wine now and then
-        brings a fresh program's window up never at all (seen about once in ten starts on a busy
-        machine, with the program still running); that start is ended, said, and tried once more."""
-        proc = self.start(program)
+    def start_shown(self, program, timeout=60.0, env_extra=None):
+        """Starts the program and waits for its window: (process, window). A start whose window
+        never comes is a failure of the program, never tried again."""
+        proc = self.start(program, env_extra)
         try:
             return proc, self.window(proc, timeout)
-        except AssertionError as failure:
-            if proc.poll() is not None:
-                raise
-            print(f"Wine: {failure} with the program running; starting it once more")
-            proc.kill()
-            proc.wait()
-            self.server("-k")
-            proc = self.start(program)
-            return proc, self.window(proc, timeout)
+        except AssertionError:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            raise
 
     def window(self, proc, timeout=60.0):
         """The show's window once mapped; says how the program ended if it ends first."""
@@ -138,7 +137,7 @@ def play_until_escape(wine, build, seconds):
 
 def run_escape(build, linux):
     """Escape held during the show: status 1, nothing on the console."""
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 2.0)
         check(out == b"", f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
@@ -147,7 +146,7 @@ def run_escape(build, linux):
 def run_no_sound(build, linux):
     """With no sound card for Wine to find, the first message (its line end as Windows writes
     it), then the show plays on until Escape."""
-    with Xvfb() as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("none") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 2.0)
         check(out == NO_SOUND.replace(b"\n", b"\r\n"), f"printed {out!r}")
         check(show_lines(err) == b"", f"wrote {show_lines(err)!r} on stderr")
@@ -156,7 +155,7 @@ def run_no_sound(build, linux):
 def run_sound(build, linux):
     """With ALSA's device writing to a file as Wine's sound card, the tune reaches it: no first
     message, and seconds of loud samples (Wine mixes in 32-bit floats)."""
-    with Xvfb() as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("file") as box, Wine(build, x.display, box) as wine:
         out, err = play_until_escape(wine, build, 4.0)
         check(out == b"", f"printed {out!r}")
         with open(box.audio_file, "rb") as f:
@@ -177,7 +176,7 @@ def watch_for_window(wine, proc, saw):
 
 def expect_refusal(build, program, label):
     """The program stops before a window: status 2, message 3 and the show's line on stderr."""
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         proc = wine.start(program)
         # The pipes are read while the window is watched for, so that no output can stall it.
         saw = []
@@ -221,15 +220,68 @@ def run_cut_pack(build, linux):
             expect_refusal(build, program, label)
 
 
+def run_full_screen(build, linux):
+    """show.exe covers the 1920x1080 desktop with no frame, its picture (1440x1080 between black
+    pillars) reads back to one of the capture's frames, and Escape ends it with status 1."""
+    with tempfile.TemporaryDirectory() as tmp:
+        digests = capture_digests(linux, tmp, 10)
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+        try:
+            opened = time.monotonic()
+            wait_for_geometry(x.display, window, (0, 0, 1920, 1080))
+            time.sleep(max(0.0, opened + 4.0 - time.monotonic()))
+            taken = time.monotonic() - opened
+            shot = ImageGrab.grab(bbox=(0, 0, 1920, 1080), xdisplay=x.display).convert("RGB")
+            raw = shot.tobytes()
+            rows = [raw[y * 1920 * 3:(y + 1) * 1920 * 3] for y in range(1080)]
+            expect_frame(digests, read_picture(rows, (240, 0, 1440, 1080)), taken, "Wine")
+        except BaseException:
+            proc.kill()
+            proc.wait()
+            raise
+        out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
+        check(out == b"" and show_lines(err) == b"", f"printed {out!r}, stderr {err!r}")
+
+
+# Starts in a row, each right after the one before it ended. The library's window thread once
+# hung such a start in about one of four, in install_keyboard, before anything was printed; a
+# start that comes up takes a few seconds on a busy machine, a hung one never ends.
+BACK_TO_BACK_STARTS = 30
+AFTER_ESCAPE_STARTS = 4
+START_SECONDS = 20.0
+
+
+def expect_quick_refusal(wine, program, label):
+    """The program without its pack brings the library up (its window thread, the keyboard) and
+    stops by itself: status 2 and message 3, within START_SECONDS."""
+    proc = wine.start(program)
+    try:
+        out, err = proc.communicate(timeout=START_SECONDS)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, err = proc.communicate()
+        raise AssertionError(f"{label}: still running after {START_SECONDS} s, having printed "
+                             f"{out!r}")
+    check(proc.returncode == 2 and out == NO_MODULE,
+          f"{label}: status {proc.returncode}, printed {out!r}, stderr {show_lines(err)!r}")
+
+
+def run_back_to_back(build, linux):
+    """show.exe started many times back to back, and right after the show ended on Escape: every
+    start comes up and ends as it should, none is tried again."""
+    unpacked = os.path.join(build, "show", "show_unpacked.exe")
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        for start in range(1, BACK_TO_BACK_STARTS + 1):
+            expect_quick_refusal(wine, unpacked, f"start {start} of {BACK_TO_BACK_STARTS}")
+        for start in range(1, AFTER_ESCAPE_STARTS + 1):
+            play_until_escape(wine, build, 1.0)
+            expect_quick_refusal(wine, unpacked, f"start {start} after Escape")
+
+
 # Instants, in seconds after the window opens, at which the window is photographed: the first
 # scene's scroller, the zoom into the logo, the light balls, and a scene a minute after the zoom.
 SHOT_SECONDS = (4.0, 15.0, 30.0, 75.0)
-# The frames searched for each photograph: the window opens a little before the show's first
-# frame, and the show may run well behind its nominal pace (a busy machine) or a little ahead of
-# it, and still be found, so that the check can say by how much.
-SEARCH_BEFORE_SECONDS = 1.5
-SEARCH_SLOW = 0.12
-SEARCH_FAST = 0.03
 
 
 def digest(pixels):
@@ -262,8 +314,10 @@ def run_frames_and_pace(build, linux):
     with tempfile.TemporaryDirectory() as tmp:
         captured = capture_frames(linux, windows, tmp)
     shots = []
-    with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+    with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
+        # The 640x480 window, whose picture is the frame pixel for pixel.
+        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"),
+                                        env_extra={"SHOW_SCALE": "1"})
         try:
             opened = time.monotonic()
             origin = wine.client_area(window)

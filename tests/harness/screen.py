@@ -1,0 +1,154 @@
+"""The screen as a person sees it: a window manager that follows the desktop conventions (or
+none), the show's window's place, the screen read back and matched to the capture's frames."""
+import os
+import subprocess
+import time
+
+from harness.session import check
+
+FRAME_SECONDS = 0.02  # the capture's frames: one every 20 ms of the nominal clock
+# The frames searched for a picture taken `t` seconds after the window appeared: the window
+# appears a little before the first frame, and a busy machine may play behind its nominal pace.
+SEARCH_BEFORE_SECONDS = 1.5
+SEARCH_SLOW = 0.12
+SEARCH_FAST = 0.03
+
+
+class WindowManager:
+    """openbox on the display for as long as the `with` block lasts, once it has announced itself
+    on the root window as the desktop conventions say."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def __enter__(self):
+        env = {**os.environ, "DISPLAY": self.display}
+        self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                text=True).stdout:
+            check(self.proc.poll() is None, "openbox ended")
+            check(time.monotonic() < deadline, "openbox never took the screen")
+            time.sleep(0.05)
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+class NoWindowManager:
+    def __init__(self, display):
+        pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        pass
+
+
+MANAGERS = {"openbox": WindowManager, "none": NoWindowManager}
+
+
+def geometry(display, window):
+    """(x, y, w, h) of a window's inside on the root, as the X server has it."""
+    info = subprocess.run(["xwininfo", "-id", window], env={**os.environ, "DISPLAY": display},
+                          capture_output=True, text=True, check=True).stdout
+    value = {line.split(":")[0].strip(): line.split(":")[1].strip()
+             for line in info.splitlines() if ":" in line}
+    return (int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"]),
+            int(value["Width"]), int(value["Height"]))
+
+
+def wait_for_geometry(display, window, wanted, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        now = geometry(display, window)
+        if now == wanted:
+            return
+        check(time.monotonic() < deadline, f"the window is at {now}, not {wanted}")
+        time.sleep(0.05)
+
+
+def wait_for_size(display, window, wanted, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        now = geometry(display, window)[2:]
+        if now == wanted:
+            return
+        check(time.monotonic() < deadline, f"the window is {now}, not {wanted}")
+        time.sleep(0.05)
+
+
+def grab(display, size, window="root"):
+    """The whole screen (or one window's inside) as rows of RGB bytes."""
+    w, h = size
+    raw = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"],
+                         env={**os.environ, "DISPLAY": display}, capture_output=True,
+                         check=True).stdout
+    check(len(raw) == w * h * 3, f"a screenshot of {len(raw)} bytes, not {w}x{h}")
+    return [raw[y * w * 3:(y + 1) * w * 3] for y in range(h)]
+
+
+def fnv1a(words):
+    """show-capture's frame digest: FNV-1a over the 16-bit pixels, row by row."""
+    digest = 14695981039346656037
+    for word in words:
+        digest = ((digest ^ word) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return digest
+
+
+def read_picture(rows, place):
+    """The picture inside `place` (x, y, w, h) read back to 640x480: the device pixel at the
+    centre of each frame pixel's block, as 5-6-5 words. Checks on the way that the picture is
+    crisp (every device pixel is the colour of its own block or of a block beside it, so nothing
+    is blended) and that everything around it is black."""
+    x0, y0, w, h = place
+    columns = [x0 + (2 * x + 1) * w // 1280 for x in range(640)]
+    centre_rows = [y0 + (2 * y + 1) * h // 960 for y in range(480)]
+    picture = [[rows[r][3 * c:3 * c + 3] for c in columns] for r in centre_rows]
+    for r, row in enumerate(rows):
+        inside = y0 <= r < y0 + h
+        if not inside:
+            check(row.count(0) == len(row), f"screen row {r} above or below the picture is not black")
+            continue
+        check(row[:3 * x0].count(0) == 3 * x0 and row[3 * (x0 + w):].count(0) ==
+              len(row) - 3 * (x0 + w), f"screen row {r} beside the picture is not black")
+        sy = (r - y0) * 480 // h
+        near = [picture[j] for j in (sy - 1, sy, sy + 1) if 0 <= j < 480]
+        for c in range(x0, x0 + w):
+            pixel = row[3 * c:3 * c + 3]
+            sx = (c - x0) * 640 // w
+            if not any(pixel == line[i] for line in near for i in (sx - 1, sx, sx + 1)
+                       if 0 <= i < 640):
+                raise AssertionError(f"device pixel {c},{r} ({pixel.hex()}) is no frame pixel "
+                                     f"near its block: a blended picture")
+    return [((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3)
+            for line in picture for p in line]
+
+
+def capture_digests(build, directory, seconds):
+    """The capture's digest of every frame of the show's first `seconds`, frame by number."""
+    path = os.path.join(directory, "digests")
+    last_scene = 1 if seconds <= 10 else 5
+    subprocess.run([f"{build}/bin/show-capture", "--to", str(last_scene), "--digests", path],
+                   check=True, stdout=subprocess.DEVNULL)
+    found = {}
+    with open(path) as f:
+        for line in f:
+            number, digest = line.split()
+            found.setdefault(int(digest, 16), []).append(int(number))
+    return found
+
+
+def expect_frame(digests, words, taken, label):
+    """The picture read back is one of the capture's frames near the instant it was taken."""
+    first = max(0, round((taken * (1 - SEARCH_SLOW) - SEARCH_BEFORE_SECONDS) / FRAME_SECONDS))
+    last = round((taken * (1 + SEARCH_FAST) + 0.5) / FRAME_SECONDS)
+    frames = [f for f in digests.get(fnv1a(words), []) if first <= f <= last]
+    check(frames, f"{label}: the picture at {taken:.2f} s equals none of the capture's frames "
+          f"{first} to {last}")
+    print(f"{label}: the picture at {taken:.2f} s is the capture's frame {frames}")

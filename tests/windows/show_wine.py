@@ -128,6 +128,12 @@ def reduce565(image):
                                b.point(lambda v: v & 0xF8))).tobytes()
 
 
+def escape_quietly(wine, proc):
+    """Escape held while show.exe plays: status 1 and nothing on its console."""
+    out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
+    check(out == b"" and show_lines(err) == b"", f"printed {out!r}, stderr {err!r}")
+
+
 def play_until_escape(wine, build, seconds):
     """show.exe played for `seconds`, then Escape held. Its output."""
     proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
@@ -240,8 +246,7 @@ def run_full_screen(build, linux):
             proc.kill()
             proc.wait()
             raise
-        out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
-        check(out == b"" and show_lines(err) == b"", f"printed {out!r}, stderr {err!r}")
+        escape_quietly(wine, proc)
 
 
 # Starts in a row, each right after the one before it ended. The library's window thread once
@@ -330,8 +335,7 @@ def run_frames_and_pace(build, linux):
             proc.kill()
             proc.wait()
             raise
-        out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
-        check(out == b"" and show_lines(err) == b"", f"printed {out!r}, stderr {err!r}")
+        escape_quietly(wine, proc)
     found = []
     for (t, taken, pixels), (first, last) in zip(shots, windows):
         matches = [f for f in range(first, last + 1) if captured.get(f) == digest(pixels)]

@@ -1,7 +1,7 @@
 // The page's build of the show, played whole under node on a virtual clock (every sleep of the
 // program advances it by exactly the time slept): each 20 ms instant's picture must be the Linux
-// capture's, the tune must come through the library's mixer at libxmp's level, and the show must
-// end with status 0, having printed the two counts and nothing else.
+// capture's, the tune must come through the library's mixer as libxmp renders it, sample by
+// sample, and the show must end with status 0, having printed the two counts and nothing else.
 //
 //   node whole_show_node.js BUILD_WEB_DIR REFERENCE_DIR
 // REFERENCE_DIR holds what tools/test_web.sh writes from the Linux build (reference.js).
@@ -87,7 +87,34 @@ Module.onExit = (status) => {
   const mixerFirst = reference.firstSound(mixed), tuneFirst = reference.firstSound(expected.tune);
   check(mixerFirst >= 0, 'the mixer made no sound');
   const ratio = reference.rms(mixed, mixerFirst, 60 * rate) / reference.rms(expected.tune, tuneFirst, 60 * rate);
-  check(ratio > 0.9 && ratio < 1.1, 'the music at ' + ratio.toFixed(3) + ' of libxmp\'s level');
+  // Sample by sample: the mixer plays the tune's stream at its own rate, centred, at full
+  // volume, so each of its samples is libxmp's scaled by the library's volume and pan tables (a
+  // gain a little under one on each side), less its rounding: within 2.5 units, from the first
+  // sound to where the show ends, a few milliseconds before the tune's last frame.
+  const lag = mixerFirst - tuneFirst, tune = expected.tune;
+  const frames = Math.min(tune.length / 2, mixed.length / 2 - lag);
+  check(lag >= 0 && frames > tune.length / 2 - 0.1 * rate, 'the mixer played the tune to ' +
+    (frames / rate).toFixed(2) + ' s of its ' + (tune.length / 2 / rate).toFixed(2) + ' s');
+  for (const side of [0, 1]) {
+    let tm = 0, tt = 0;
+    for (let f = tuneFirst; f < frames; ++f) {
+      tm += tune[2 * f + side] * mixed[2 * (f + lag) + side];
+      tt += tune[2 * f + side] ** 2;
+    }
+    const gain = tm / tt;
+    let off = 0, firstOff = -1, worst = 0;
+    for (let f = tuneFirst; f < frames; ++f) {
+      const d = Math.abs(mixed[2 * (f + lag) + side] - gain * tune[2 * f + side]);
+      if (!(d <= 2.5)) {
+        off += 1;
+        if (firstOff < 0) firstOff = f;
+      }
+      if (!(d <= worst)) worst = d;
+    }
+    check(gain > 0.99 && gain < 1.01 && off === 0, (side ? 'right' : 'left') + ': the mixer\'s samples ' +
+      gain.toFixed(4) + ' times libxmp\'s; ' + off + ' of ' + (frames - tuneFirst) +
+      ' further than 2.5 units from it (the first at the tune\'s frame ' + firstOff + ', the farthest ' + worst.toFixed(2) + ')');
+  }
   // The page shows each picture as late as the mixer works ahead, so that is how far the first
   // sound may lie after the pictures' time of it.
   const soundMs = audio.firstAt + mixerFirst * 1000 / rate - t0 - Module.webAudio.leadMs;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # test_web.sh: builds the page (tools/build_web.sh) and tests it against the Linux build in
-# build/: the whole show under node on a virtual clock, then the page in headless Chromium.
+# build/: the whole show under node on a virtual clock, then the page in headless Chromium and
+# Firefox.
 # QUICK=1 leaves out the whole show in Chromium (about four and a half minutes).
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -27,7 +28,16 @@ run() {
   passed=$((passed + 1))
 }
 run whole_show_node.js "$web" "$ref"
-run page_chromium.js escape "$web" "$ref"
-run page_chromium.js file "$web" "$ref"
-[ "${QUICK:-0}" = 1 ] || run page_chromium.js whole "$web" "$ref"
+# Each browser gets a sound device of its own (a PulseAudio null sink the test starts), and one
+# case with none at all.
+run page_browser.js chromium escape "$web" "$ref"
+run page_browser.js chromium file "$web" "$ref"
+run page_browser.js chromium silent "$web" "$ref"
+run page_browser.js firefox escape "$web" "$ref"
+run page_browser.js firefox file "$web" "$ref"
+run page_browser.js firefox silent "$web" "$ref"
+# The first scenes in Firefox, the whole show in Chromium: the same checks of what is seen and
+# heard, one run the length of the show.
+run page_browser.js firefox stretch "$web" "$ref"
+[ "${QUICK:-0}" = 1 ] || run page_browser.js chromium whole "$web" "$ref"
 echo "web tests: $passed passed"

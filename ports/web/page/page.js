@@ -24,24 +24,13 @@ const invitation = {
 };
 window.invitation = invitation;
 
-// The canvas's picture back in the show's 16-bit pixels (the library widens 5 and 6 bits by
-// tables that keep them as the top bits), digested as show-capture --digests does: FNV-1a 64 over
-// the pixels, row by row. What the tests compare with the Linux show's pictures.
-invitation.canvasDigest = function() {
-  const c = document.getElementById('screen');
-  const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  // The 64-bit state in two 32-bit halves; the prime is 2^40 + 0x1b3.
-  let hi = 0xcbf29ce4, lo = 0x84222325;
-  for (let i = 0; i < bytes.length; i += 4) {
-    lo = (lo ^ ((bytes[i] >> 3) << 11 | (bytes[i + 1] >> 2) << 5 | bytes[i + 2] >> 3)) >>> 0;
-    const low = lo * 0x1b3;
-    const carry = Math.floor(low / 4294967296);
-    hi = (hi * 0x1b3 + carry + ((lo << 8) >>> 0)) >>> 0;
-    lo = low >>> 0;
-  }
-  const hex = (v) => ('0000000' + v.toString(16)).slice(-8);
-  return hex(hi) + hex(lo);
-};
+// The show's clock: the page's, stopped while the page is hidden. Browsers slow a hidden page's
+// timers to a crawl while its sound may play on, so a show left running there would come back
+// with its pictures seconds behind its music. Like a video player it pauses, pictures and sound
+// together, and goes on where it was when it is seen again.
+let pausedAt = -1, pausedFor = 0;
+const showClock = () => (pausedAt >= 0 ? pausedAt : performance.now()) - pausedFor;
+invitation.paused = [];  // [page time, hidden or seen again]
 
 function workletUrl() {
   // The single-file page carries the worklet's code inline. Opened from disk, the page's origin
@@ -73,7 +62,7 @@ async function prepareSound() {
       // The report has just arrived: its context time against the context's current one,
       // plus the output's latency, is when it is heard. (getOutputTimestamp would pair the two
       // clocks at the output, but headless Chromium's is not on the page's clock.)
-      const heardAt = (contextTime) => performance.now() + (contextTime - ctx.currentTime +
+      const heardAt = (contextTime) => showClock() + (contextTime - ctx.currentTime +
         (ctx.outputLatency || ctx.baseLatency || 0)) * 1000;
       if (r.firstSound >= 0 && invitation.soundStart < 0) {
         invitation.soundStart = heardAt(r.firstSound);
@@ -90,17 +79,24 @@ async function prepareSound() {
         if (soundPlays) soundPlays();
       }
     };
+    let given_up = false;
     return {
       ctx, leadMs,
       open: (rate) => rate === ctx.sampleRate,
-      running: () => ctx.state === 'running',
+      // Once the page has given up on it, a context that starts late stays unheard: its music
+      // would begin from the tune's start wherever the pictures are.
+      running: () => !given_up && ctx.state === 'running',
+      giveUp: () => {
+        given_up = true;
+        if (ctx.state !== 'closed') ctx.close().catch(() => {});
+      },
       push: (samples, meant) => {
         if (meantBase === null) meantBase = meant - mixed * 1000 / ctx.sampleRate;
         // Counted before the transfer, which leaves the array empty.
         mixed += samples.length / 2;
         node.port.postMessage(samples, [samples.buffer]);
       },
-      close: () => { ctx.close(); },
+      close: () => { if (ctx.state !== 'closed') ctx.close().catch(() => {}); },
     };
   } catch (e) {
     console.warn('no sound: ' + e);
@@ -117,7 +113,7 @@ const spare = [];     // ImageData put up or passed over, for the next pictures:
 let presenting = null;
 function presentPictures() {
   presenting = null;
-  const now = performance.now();
+  const now = showClock();
   let latest = null;
   while (pictures.length && pictures[0][0] <= now) {
     const next = pictures.shift();
@@ -150,20 +146,37 @@ function presentSceneStart(scene, time) {
 }
 function present(entry) {
   pictures.push(entry);
-  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - performance.now()));
+  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - showClock()));
 }
 
+// The canvas's size in the screen's own pixels (devicePixelRatio of them to a CSS pixel): the
+// largest whole multiple of the show's that fits, so that every pixel of the show is a square of
+// the same device pixels; where that would leave much of a small screen (a phone's) unused, the
+// largest size that fits, aspect kept. Either way without smoothing.
 function fitCanvas() {
-  // The largest whole multiple that fits, so every pixel of the show is a square of pixels.
   const c = document.getElementById('screen');
-  const k = Math.max(1, Math.floor(Math.min(innerWidth / c.width, innerHeight / c.height)));
-  c.style.width = c.width * k + 'px';
-  c.style.height = c.height * k + 'px';
+  const ratio = devicePixelRatio || 1;
+  const room = {w: Math.round(innerWidth * ratio), h: Math.round(innerHeight * ratio)};
+  const most = Math.min(room.w / c.width, room.h / c.height);
+  const whole = Math.floor(most);
+  const scale = whole >= 1 && whole >= 0.75 * most ? whole : most;
+  const w = Math.floor(c.width * scale), h = Math.floor(c.height * scale);
+  // Placed on whole device pixels too, centred.
+  c.style.width = w / ratio + 'px';
+  c.style.height = h / ratio + 'px';
+  c.style.left = Math.floor((room.w - w) / 2) / ratio + 'px';
+  c.style.top = Math.floor((room.h - h) / 2) / ratio + 'px';
 }
 
 function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen().catch(() => {});
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+    return;
+  }
+  // A phone turns to landscape in full screen, where its browser allows it.
+  document.documentElement.requestFullscreen().then(() => {
+    if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+  }).catch(() => {});
 }
 
 async function startInvitation() {
@@ -175,6 +188,7 @@ async function startInvitation() {
   invitation.sound = () => (sound ? sound.ctx.state : 'none');
   const Module = {
     canvas,
+    webClock: {now: showClock, virtual: false},
     webAudio: sound,
     startRequested: false,
     // ISO-8859-1 bytes, one at a time.
@@ -182,7 +196,7 @@ async function startInvitation() {
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
     onCanvasClose: () => {
-      invitation.closedAt = performance.now();
+      invitation.closedAt = showClock();
       pictures.length = 0;
       spare.length = 0;
       canvas.style.visibility = 'hidden';
@@ -201,6 +215,7 @@ async function startInvitation() {
     onExit: (status) => {
       invitation.status = status;
       invitation.state = 'ended';
+      document.body.classList.remove('playing');
       document.getElementById('stage').style.cursor = 'default';
     },
   };
@@ -213,19 +228,35 @@ async function startInvitation() {
     invitation.startedAt = performance.now();
     invitation.state = 'playing';
     const go = () => {
+      if (Module.startRequested) return;
       soundPlays = null;
       Module.startRequested = true;
     };
+    document.body.classList.add('playing');
     if (!sound) {
       go();
       return;
     }
-    // The show starts once the mixer's sound is heard, with the measure of how late it follows
-    // (a browser that keeps its sound off still gets the show, in silence, after a second).
+    // The show starts once the mixer's sound is heard, with the measure of how late it follows.
+    // Where the sound cannot start (no device, a browser that refuses it) the show starts in
+    // silence: at once when the browser says so, else after a second, the longest the first
+    // sound takes; the show then writes its message for a machine without sound.
+    const silent = (why) => {
+      if (Module.startRequested) return;
+      console.warn('no sound: ' + why + ' (the sound is ' + sound.ctx.state + ')');
+      sound.giveUp();
+      invitation.soundDelay = 0;
+      go();
+    };
     soundPlays = go;
-    setTimeout(() => { if (!Module.startRequested) go(); }, 1000);
+    // A context that runs but is slow to be heard (a sound server starting its stream) gets
+    // more time; one still not running after a second is taken for no sound.
+    setTimeout(() => {
+      if (sound.ctx.state !== 'running') silent('none within a second');
+      else setTimeout(go, 2000);
+    }, 1000);
     // Browsers let sound start only here, in the visitor's own gesture.
-    sound.ctx.resume();
+    sound.ctx.resume().then(() => { if (sound.ctx.state !== 'running') silent('not started'); }, silent);
   };
   document.getElementById('stage').addEventListener('click', start);
   addEventListener('keydown', (e) => {
@@ -239,7 +270,31 @@ async function startInvitation() {
     e.stopPropagation();
     toggleFullscreen();
   });
+  let soundHidden = false;
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && pausedAt < 0) {
+      pausedAt = performance.now();
+      soundHidden = sound && sound.running();
+      if (soundHidden) sound.ctx.suspend();
+    } else if (!document.hidden && pausedAt >= 0) {
+      pausedFor += performance.now() - pausedAt;
+      pausedAt = -1;
+      if (soundHidden) sound.ctx.resume();
+      soundHidden = false;
+      if (pictures.length) {
+        clearTimeout(presenting);
+        presenting = setTimeout(presentPictures, 0);
+      }
+    }
+    invitation.paused.push([performance.now(), document.hidden]);
+  });
   addEventListener('resize', fitCanvas);
+  // A change of ratio (the page zoomed, or moved to another screen) fires no resize.
+  const watchRatio = () => matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', () => {
+    fitCanvas();
+    watchRatio();
+  }, {once: true});
+  watchRatio();
   document.addEventListener('fullscreenchange', fitCanvas);
   fitCanvas();
   createInvitation(Module);

@@ -98,8 +98,8 @@ function watchCanvas() {
   const context = c.getContext('2d');
   const log = [];
   let last = null;
-  const digest = () => {
-    const bytes = context.getImageData(0, 0, c.width, c.height).data;
+  const digest = (from = context) => {
+    const bytes = from.getImageData(0, 0, c.width, c.height).data;
     let hi = 0xcbf29ce4, lo = 0x84222325;  // the 64-bit state in halves; the prime is 2^40 + 0x1b3
     for (let i = 0; i < bytes.length; i += 4) {
       lo = (lo ^ ((bytes[i] >> 3) << 11 | (bytes[i + 1] >> 2) << 5 | bytes[i + 2] >> 3)) >>> 0;
@@ -115,8 +115,30 @@ function watchCanvas() {
     last = d;
     if (window.canvasWatch.on) requestAnimationFrame(tick);
   };
-  window.canvasWatch = {log, on: true, digest};
-  requestAnimationFrame(tick);
+  const empty = document.createElement('canvas');
+  empty.width = c.width;
+  empty.height = c.height;
+  window.canvasWatch = {log, on: true, digest, blank: digest(empty.getContext('2d')), pressedAt: -1};
+  // When the visitor's press reached the page (the driver's round trips before it under a
+  // loaded machine are no part of the page's delay).
+  for (const type of ['pointerdown', 'keydown'])
+    addEventListener(type, (e) => { if (canvasWatch.pressedAt < 0) canvasWatch.pressedAt = e.timeStamp; }, true);
+  tick(0);
+}
+
+// Starts the watcher once the page waits for its visitor; the start screen must be on the canvas.
+async function watchStartScreen(page, what) {
+  await page.evaluate(watchCanvas);
+  const w = await page.evaluate(() => ({first: canvasWatch.log[0], blank: canvasWatch.blank,
+    visible: document.getElementById('screen').style.visibility}));
+  check(w.first && w.first[1] !== w.blank && w.visible === 'visible', what + ': the start screen is on the canvas when the page waits');
+}
+
+// Page time at which the press that started the show reached the page.
+async function pressed(page) {
+  const at = await page.evaluate(() => canvasWatch.pressedAt);
+  check(at >= 0, 'the press reached the page');
+  return at;
 }
 
 // Node's clock minus the page's, from the closest of a few round trips.
@@ -147,13 +169,26 @@ function placePictures(log, after) {
       if (ref.frames[i] === d && (best < 0 || Math.abs(i - guess) < Math.abs(best - guess))) best = i;
     if (best < 0) {
       foreign.push(t);
-      if (process.env.SHOW_FOREIGN) console.log('  not the capture\'s: ' + d + ' at ' + t.toFixed(0) + ', start screen ' + log[0][1] + ', frame 0 ' + ref.frames[0]);
       continue;
     }
     placed.push([t, best]);
     lead = t - best * 20;
   }
   return {placed, foreign};
+}
+
+// The pictures placed against the capture's own changes of picture over the instants they span:
+// a canvas that skipped or froze shows fewer. Returns a line for a check and whether it holds:
+// at least `showMs` of the show seen, and 80% of the capture's changes (the watcher looks once a
+// display frame, so two changes within one are seen as one).
+function seenEnough(placed, foreign, showMs, what) {
+  const from = placed.length ? placed[0][1] : 0, to = placed.length ? placed[placed.length - 1][1] : 0;
+  let changes = 1;
+  for (let i = from + 1; i <= to; ++i) if (ref.frames[i] !== ref.frames[i - 1]) changes += 1;
+  const ok = placed.length > 0 && (to - from) * 20 >= showMs && placed.length >= 0.8 * changes && foreign.length === 0;
+  check(ok, what + ': ' + placed.length + ' pictures on the canvas are the capture\'s (of its ' + changes +
+    ' over ' + ((to - from) / 50).toFixed(1) + ' s), ' + foreign.length + ' are not');
+  return ok;
 }
 
 // When each scene's start reached the canvas: the first picture of the scene that differs from
@@ -187,11 +222,11 @@ async function watchedRun(page, sound, ms) {
   check(waiting.console === '', 'nothing printed before the start: ' + JSON.stringify(waiting.console));
   const size = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
   check(size === 1280, 'the canvas at twice its size in a 1400x1000 window (' + size + ' px)');
-  await page.evaluate(watchCanvas);
+  await watchStartScreen(page, 'the served page');
   const stopRecording = sound.record();
   await sleep(500);
-  const clickAt = await page.evaluate(() => performance.now());
   await page.click('#screen');
+  const clickAt = await pressed(page);
   const to = ms ? Date.now() + ms : Infinity;
   for (;;) {
     const s = await state(page);
@@ -223,10 +258,8 @@ function judge(run, whole) {
   }
   const {placed, foreign} = placePictures(end.log, clickAt);
   const lastSeen = placed.length ? placed[placed.length - 1][1] : 0;
-  check(placed.length > (whole ? 10000 : 2500) && foreign.length === 0,
-    placed.length + ' pictures on the canvas are the capture\'s, ' + foreign.length + ' are not' +
-    (foreign.length ? ' (the first at ' + ((foreign[0] - clickAt) / 1000).toFixed(2) + ' s after the click)' : '') +
-    ', up to its instant ' + lastSeen);
+  seenEnough(placed, foreign, whole ? lastInstant * 20 - 1000 : 60000, 'up to the capture\'s instant ' + lastSeen);
+  if (foreign.length) console.log('  the first picture not the capture\'s ' + (foreign[0] - clickAt).toFixed(0) + ' ms after the click');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0];
   console.log('  the first picture on the canvas ' + (t0 - clickAt).toFixed(0) + ' ms after the click');
@@ -295,14 +328,13 @@ function judge(run, whole) {
 async function escape(page) {
   await page.goto(url + '/index.html');
   if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
-  await page.evaluate(watchCanvas);
-  const pressedAt = await page.evaluate(() => performance.now());
+  await watchStartScreen(page, 'a key');
   await page.keyboard.press('Enter');
+  const pressedAt = await pressed(page);
   if (!await waitFor(page, 'the show started', (s) => s.opening >= 0, 5000)) return;
   await sleep(3000);
   const {placed, foreign} = placePictures(await page.evaluate(() => canvasWatch.log), pressedAt);
-  check(placed.length > 20 && foreign.length === 0, 'a key starts it: ' + placed.length + ' capture pictures, ' + foreign.length + ' others' +
-    (foreign.length ? ' (the first ' + (foreign[0] - pressedAt).toFixed(0) + ' ms after the key)' : ''));
+  seenEnough(placed, foreign, 1000, 'a key starts it');
   await page.keyboard.down('Escape');
   const t = Date.now();
   const end = await waitFor(page, 'the end on Escape', (s) => s.state === 'ended', 2000);
@@ -317,14 +349,13 @@ async function escape(page) {
 async function fromDisk(page, sound) {
   await page.goto('file://' + path.resolve(dir, 'invitation.html'));
   if (!await waitFor(page, 'the click-to-start screen from disk', (s) => s.state === 'waiting', 30000)) return;
-  await page.evaluate(watchCanvas);
+  await watchStartScreen(page, 'from disk');
   const stopRecording = sound.record();
-  const clickAt = await page.evaluate(() => performance.now());
   await page.click('#screen');
+  const clickAt = await pressed(page);
   await sleep(5000);
   const {placed, foreign} = placePictures(await page.evaluate(() => canvasWatch.log), clickAt);
-  check(placed.length > 150 && foreign.length === 0, 'the single-file page: ' + placed.length +
-    ' capture pictures on the canvas, ' + foreign.length + ' others');
+  seenEnough(placed, foreign, 2000, 'the single-file page');
   await page.keyboard.press('Escape');
   const {samples} = await stopRecording();
   const first = reference.firstSound(samples);
@@ -335,13 +366,13 @@ async function fromDisk(page, sound) {
 async function silent(page) {
   await page.goto(url + '/index.html');
   if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
-  await page.evaluate(watchCanvas);
-  const clickAt = await page.evaluate(() => performance.now());
+  await watchStartScreen(page, 'no sound');
   await page.click('#screen');
+  const clickAt = await pressed(page);
   await sleep(12000);
   const s = await state(page);
   const {placed, foreign} = placePictures(await page.evaluate(() => canvasWatch.log), clickAt);
-  check(placed.length > 100 && foreign.length === 0, placed.length + ' capture pictures in silence, ' + foreign.length + ' others');
+  seenEnough(placed, foreign, 10000, 'in silence');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0], [t1, i1] = placed[placed.length - 1];
   check(t0 - clickAt <= 1200, 'the first picture ' + (t0 - clickAt).toFixed(0) + ' ms after the click');
@@ -382,7 +413,7 @@ function inStep(log, recording, offset, from, to) {
 async function hidden(page, sound, browser) {
   await page.goto(url + '/index.html');
   if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
-  await page.evaluate(watchCanvas);
+  await watchStartScreen(page, 'hidden');
   const stopRecording = sound.record();
   await page.click('#screen');
   await sleep(6000);
@@ -439,13 +470,13 @@ async function phone(page, sound) {
     await page.goto(url + '/index.html');
     if (!await waitFor(page, 'the tap-to-start screen', (s) => s.state === 'waiting', 30000)) return;
     checkFit(await geometry(page), name);
-    await page.evaluate(watchCanvas);
+    await watchStartScreen(page, name);
     const stopRecording = sound.record();
-    const tapAt = await page.evaluate(() => performance.now());
     await page.tap('#screen');
+    const tapAt = await pressed(page);
     await sleep(4000);
     const {placed, foreign} = placePictures(await page.evaluate(() => canvasWatch.log), tapAt);
-    check(placed.length > 100 && foreign.length === 0, name + ': a tap starts it, ' + placed.length + ' capture pictures, ' + foreign.length + ' others');
+    seenEnough(placed, foreign, 1500, name + ': a tap starts it');
     const {samples} = await stopRecording();
     check(reference.firstSound(samples) >= 0, name + ': the music plays');
   }
@@ -475,9 +506,9 @@ let url = '';
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 1400, height: 1000});
-    // Chromium plays into a stand-in device when no sound server answers; a browser without
-    // Web Audio is its case of no sound.
-    if (which === 'silent' && browserName === 'chromium')
+    // Both browsers play into a stand-in device of their own when no sound server answers, which
+    // the page cannot tell from sound; a browser without Web Audio is the case of no sound.
+    if (which === 'silent')
       await page.evaluateOnNewDocument(() => { delete window.AudioContext; });
     page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
     page.on('console', (m) => { if (m.type() === 'error' || m.text().startsWith('no sound')) console.log('  page says: ' + m.text()); });

@@ -11,6 +11,7 @@ const invitation = {
   opening: -1,       // page time of the first picture after the start
   lastPicture: -1,   // page time of the latest picture
   startedAt: -1,     // page time of the click
+  requestedAt: -1,   // page time the show was asked to start (the sound heard, or given up)
   audio: [],         // the worklet's reports, about two a second
   soundStart: -1,    // page time at which the first sound left the worklet
   soundStartFrame: -1,  // its frame among the mixer's frames
@@ -108,6 +109,8 @@ async function prepareSound() {
 // clock and the browser's audio output adds its own latency, so a picture shown at once would
 // come before its music.
 const pictures = [];  // [due, ImageData or null, time made, scene or 0], oldest first
+let soundFollows = false;  // from the show's start; the start screen has no sound to wait for
+let waitingShown = null;   // set while the start screen is on its way to the canvas
 const spare = [];     // ImageData put up or passed over, for the next pictures: a new one of
                       // 1.2 MB every 20 ms would keep the collector busy enough to starve the sound
 let presenting = null;
@@ -130,6 +133,7 @@ function presentPictures() {
     const c = document.getElementById('screen');
     c.getContext('2d').putImageData(latest[1], 0, 0);
     invitation.onCanvas = latest[2];
+    if (waitingShown) waitingShown();
     spare.push(latest[1]);
   }
   if (pictures.length) presenting = setTimeout(presentPictures, pictures[0][0] - now);
@@ -138,7 +142,7 @@ function presentPicture(rgba, w, h, time) {
   let image = spare.pop();
   if (!image || image.width !== w || image.height !== h) image = new ImageData(w, h);
   image.data.set(rgba);
-  present([time + invitation.soundDelay, image, time, 0]);
+  present([time + (soundFollows ? invitation.soundDelay : 0), image, time, 0]);
 }
 function presentSceneStart(scene, time) {
   invitation.scenes.push([scene, time]);
@@ -203,8 +207,12 @@ async function startInvitation() {
     },
     onScene: presentSceneStart,
     presentPicture,
+    // The page waits for its visitor once the start screen can be seen.
     onWaitingForStart: (waiting) => {
-      if (waiting) invitation.state = 'waiting';
+      waitingShown = waiting ? () => {
+        waitingShown = null;
+        invitation.state = 'waiting';
+      } : null;
     },
     onPicture: (p) => {
       invitation.lastPicture = p.time;
@@ -230,6 +238,8 @@ async function startInvitation() {
     const go = () => {
       if (Module.startRequested) return;
       soundPlays = null;
+      soundFollows = true;
+      invitation.requestedAt = performance.now();
       Module.startRequested = true;
     };
     document.body.classList.add('playing');
@@ -238,9 +248,13 @@ async function startInvitation() {
       return;
     }
     // The show starts once the mixer's sound is heard, with the measure of how late it follows.
-    // Where the sound cannot start (no device, a browser that refuses it) the show starts in
-    // silence: at once when the browser says so, else after a second, the longest the first
-    // sound takes; the show then writes its message for a machine without sound.
+    // Where the sound cannot start (a browser without Web Audio, or one that refuses it) the
+    // show starts at once in silence and writes its message for a machine without sound. A
+    // context still waiting for its output after a few seconds is taken for no sound; one that
+    // runs but is not yet heard keeps its sound, the pictures held by the stated latency. (Both
+    // browsers tested play into a stand-in device of their own where the machine has none, so
+    // the page cannot tell that case from sound.) The wait is long because a loaded machine's
+    // sound output can take over a second to start, and giving up there would lose the music.
     const silent = (why) => {
       if (Module.startRequested) return;
       console.warn('no sound: ' + why + ' (the sound is ' + sound.ctx.state + ')');
@@ -249,16 +263,19 @@ async function startInvitation() {
       go();
     };
     soundPlays = go;
-    // A context that runs but is slow to be heard (a sound server starting its stream) gets
-    // more time; one still not running after a second is taken for no sound.
     setTimeout(() => {
-      if (sound.ctx.state !== 'running') silent('none within a second');
-      else setTimeout(go, 2000);
-    }, 1000);
+      if (sound.ctx.state !== 'running') silent('none within 3 s');
+      else go();
+    }, 3000);
     // Browsers let sound start only here, in the visitor's own gesture.
     sound.ctx.resume().then(() => { if (sound.ctx.state !== 'running') silent('not started'); }, silent);
   };
   document.getElementById('stage').addEventListener('click', start);
+  // The sound's output takes a while to start; a press is already a gesture that may start it,
+  // a tenth of a second or so before the click it belongs to.
+  document.getElementById('stage').addEventListener('pointerdown', () => {
+    if (sound && invitation.state === 'waiting') sound.ctx.resume().catch(() => {});
+  });
   addEventListener('keydown', (e) => {
     if (e.code === 'KeyF' && !e.repeat) {
       toggleFullscreen();

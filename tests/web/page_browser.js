@@ -196,13 +196,11 @@ function seenEnough(placed, foreign, showMs, what) {
 function sceneStarts(log, after) {
   const starts = [];
   for (let k = 1; k < ref.scenes.length; ++k) {
-    if (ref.scenes[k] === undefined) continue;
     const s = Math.round(ref.scenes[k] / 20);
     const before = new Set(ref.frames.slice(Math.max(0, s - 25), s));
     const first = new Map();
     for (let j = s; j < Math.min(s + 100, ref.frames.length); ++j)
       if (!before.has(ref.frames[j]) && !first.has(ref.frames[j])) first.set(ref.frames[j], j);
-    if (!first.size) continue;
     let seen = null;
     for (const [t, d] of log) {
       if (t < after || !first.has(d)) continue;
@@ -247,7 +245,7 @@ async function watchedRun(page, sound, ms) {
     return {log: canvasWatch.log, status: invitation.status, console: invitation.console,
       soundDelay: invitation.soundDelay, made: invitation.scenes};
   });
-  return {clickAt, offset, recording, end};
+  return {clickAt, offset, recording, end, ms};
 }
 
 function judge(run, whole) {
@@ -258,7 +256,7 @@ function judge(run, whole) {
   }
   const {placed, foreign} = placePictures(end.log, clickAt);
   const lastSeen = placed.length ? placed[placed.length - 1][1] : 0;
-  seenEnough(placed, foreign, whole ? lastInstant * 20 - 1000 : 60000, 'up to the capture\'s instant ' + lastSeen);
+  seenEnough(placed, foreign, whole ? lastInstant * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
   if (foreign.length) console.log('  the first picture not the capture\'s ' + (foreign[0] - clickAt).toFixed(0) + ' ms after the click');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0];

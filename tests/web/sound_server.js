@@ -17,12 +17,15 @@ async function start() {
   const socket = path.join(dir, 'native');
   const env = {...process.env, XDG_RUNTIME_DIR: dir, HOME: dir, PULSE_SERVER: 'unix:' + socket};
   const daemon = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1',
-    '--use-pid-file=no', '--log-target=stderr', '--log-level=error',
+    '--use-pid-file=no', '--log-target=stderr', '--log-level=error', '--realtime=yes', '--high-priority=yes',
     '--load=module-null-sink sink_name=invitation rate=' + rate + ' channels=2',
     '--load=module-native-protocol-unix auth-anonymous=1 socket=' + socket],
   {env, stdio: ['ignore', 'ignore', 'pipe']});
   let log = '';
   daemon.stderr.on('data', (d) => { log += d; });
+  // Not left behind by a test that ends without stop() (killed by a time limit, say).
+  process.on('exit', () => daemon.kill());
+  for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(1));
   for (let i = 0; ; ++i) {
     if (spawnSync('pactl', ['info'], {env}).status === 0) break;
     if (i === 100 || daemon.exitCode !== null) throw new Error('the sound server did not start: ' + log);

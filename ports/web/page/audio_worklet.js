@@ -66,9 +66,10 @@ class InvitationSound extends AudioWorkletProcessor {
     this.played += i;
     if (i < left.length && this.played > 0) this.starved += left.length - i;
     for (; i < left.length; ++i) left[i] = right[i] = 0;
-    // The first report as soon as the mixer's sound plays (the page waits for it to start the
-    // show), then about four a second.
-    if (this.count >= sampleRate / 4 || (!this.reported && this.played > 0)) {
+    // The first report once a tenth of a second of the mixer's sound has played (the page waits
+    // for it to start the show; an output that has just started may play one block and stall),
+    // then about four a second.
+    if (this.count >= sampleRate / 4 || (!this.reported && this.played >= sampleRate / 10)) {
       this.reported = true;
       this.port.postMessage({rms: Math.sqrt(this.sum / (2 * Math.max(1, this.count))),
         peak: this.peak, frames: this.count, played: this.played, starved: this.starved,

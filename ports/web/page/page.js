@@ -107,8 +107,10 @@ async function prepareSound() {
 
 // The show's pictures go up as late as its sound is heard: the mixer works ahead of the page's
 // clock and the browser's audio output adds its own latency, so a picture shown at once would
-// come before its music.
-const pictures = [];  // [due, ImageData or null, time made, scene or 0], oldest first
+// come before its music. Each is held by the delay as last measured when its time comes, so that
+// when the output stalls (as it does once more just after it starts) the pictures wait for it.
+const pictures = [];  // [held for the sound, ImageData or null, time made, scene or 0], oldest first
+const due = (entry) => entry[2] + (entry[0] ? invitation.soundDelay : 0);
 let soundFollows = false;  // from the show's start; the start screen has no sound to wait for
 let waitingShown = null;   // set while the start screen is on its way to the canvas
 const spare = [];     // ImageData put up or passed over, for the next pictures: a new one of
@@ -118,7 +120,7 @@ function presentPictures() {
   presenting = null;
   const now = showClock();
   let latest = null;
-  while (pictures.length && pictures[0][0] <= now) {
+  while (pictures.length && due(pictures[0]) <= now) {
     const next = pictures.shift();
     // A scene's start is on the canvas from here, whether or not its first pictures differ
     // from the last scene's last.
@@ -136,21 +138,21 @@ function presentPictures() {
     if (waitingShown) waitingShown();
     spare.push(latest[1]);
   }
-  if (pictures.length) presenting = setTimeout(presentPictures, pictures[0][0] - now);
+  if (pictures.length) presenting = setTimeout(presentPictures, Math.max(1, due(pictures[0]) - now));
 }
 function presentPicture(rgba, w, h, time) {
   let image = spare.pop();
   if (!image || image.width !== w || image.height !== h) image = new ImageData(w, h);
   image.data.set(rgba);
-  present([time + (soundFollows ? invitation.soundDelay : 0), image, time, 0]);
+  present([soundFollows, image, time, 0]);
 }
 function presentSceneStart(scene, time) {
   invitation.scenes.push([scene, time]);
-  present([time + invitation.soundDelay, null, time, scene]);
+  present([true, null, time, scene]);
 }
 function present(entry) {
   pictures.push(entry);
-  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - showClock()));
+  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, due(pictures[0]) - showClock()));
 }
 
 // The canvas's size in the screen's own pixels (devicePixelRatio of them to a CSS pixel): the

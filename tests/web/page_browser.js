@@ -167,6 +167,11 @@ function placePictures(log, after) {
     const span = lead === null ? 100 : 50;  // the first within 2 s of the start, then within 1 s
     for (let i = Math.max(firstInstant, Math.floor(guess - span)); i <= Math.min(lastInstant, Math.ceil(guess + span)); ++i)
       if (ref.frames[i] === d && (best < 0 || Math.abs(i - guess) < Math.abs(best - guess))) best = i;
+    // After a pause (a hidden tab) the show goes on from elsewhere: the nearest anywhere.
+    for (let i = firstInstant; best < 0 && lead !== null && i <= lastInstant; ++i)
+      if (ref.frames[i] === d && (best < 0 || Math.abs(i - guess) < Math.abs(best - guess))) best = i;
+    for (let i = best; best >= 0 && i <= lastInstant; ++i)
+      if (ref.frames[i] === d && Math.abs(i - guess) < Math.abs(best - guess)) best = i;
     if (best < 0) {
       foreign.push(t);
       continue;
@@ -192,8 +197,9 @@ function seenEnough(placed, foreign, showMs, what) {
 }
 
 // When each scene's start reached the canvas: the first picture of the scene that differs from
-// the last scene's last pictures, less its place in the scene.
-function sceneStarts(log, after) {
+// the last scene's last pictures, less its place in the scene. Only pictures placed within the
+// scene's first two seconds count (a scene may show a picture seen long before).
+function sceneStarts(placed) {
   const starts = [];
   for (let k = 1; k < ref.scenes.length; ++k) {
     const s = Math.round(ref.scenes[k] / 20);
@@ -202,9 +208,9 @@ function sceneStarts(log, after) {
     for (let j = s; j < Math.min(s + 100, ref.frames.length); ++j)
       if (!before.has(ref.frames[j]) && !first.has(ref.frames[j])) first.set(ref.frames[j], j);
     let seen = null;
-    for (const [t, d] of log) {
-      if (t < after || !first.has(d)) continue;
-      seen = t - (first.get(d) * 20 - ref.scenes[k]);
+    for (const [t, i] of placed) {
+      if (i < s || i >= s + 100 || !first.has(ref.frames[i])) continue;
+      seen = t - (first.get(ref.frames[i]) * 20 - ref.scenes[k]);
       break;
     }
     starts.push([k, seen]);
@@ -293,7 +299,7 @@ function judge(run, whole) {
   // In step: where the tune is in the recording when each scene's start reaches the canvas,
   // against the scene's section of the tune. Every scene on the canvas is compared.
   // A stretch compares the scenes that started two seconds before its last picture.
-  const starts = sceneStarts(end.log, clickAt).filter(([k]) => whole || ref.scenes[k] + 2000 < lastSeen * 20);
+  const starts = sceneStarts(placed).filter(([k]) => whole || ref.scenes[k] + 2000 < lastSeen * 20);
   const offsets = [];
   let compared = 0, worst = 0, worstScene = 0;
   for (const [k, t] of starts) {
@@ -301,7 +307,7 @@ function judge(run, whole) {
     if (t !== null && k > 1) {
       const at = recFrame(t);
       const want = Math.round((ref.scenes[k] - ref.musicMs) * rate / 1000);
-      const place = soundServer.tunePlace(rec, at, tune, at - recFirst + tuneFirst, Math.round(0.5 * rate));
+      const place = soundServer.tunePlace(rec, at, tune, want, Math.round(0.5 * rate));
       if (place.frame >= 0 && place.error < 0.01) off = (place.frame - want) * 1000 / rate;
     } else if (k === 1 && t !== null) {
       // The tune's first sound, against the first scene's start.
@@ -389,10 +395,9 @@ async function silent(page) {
 // Where the tune heard is against the picture on the canvas, at each picture change in
 // [from, to) (page times), in ms: the canvas's picture of instant i goes with the tune at
 // i * 20 ms less the music's start.
-function inStep(log, recording, offset, from, to) {
+function inStep(placed, recording, offset, from, to) {
   const tune = ref.tune, rec = recording.samples;
   const recFrame = (pageMs) => Math.round((pageMs + offset - recording.startMs) * rate / 1000);
-  const {placed} = placePictures(log, from - 2000);
   const out = [];
   let next = from;
   for (const [t, i] of placed) {
@@ -414,6 +419,7 @@ async function hidden(page, sound, browser) {
   await watchStartScreen(page, 'hidden');
   const stopRecording = sound.record();
   await page.click('#screen');
+  const clickAt = await pressed(page);
   await sleep(6000);
   const other = await browser.newPage();
   await other.bringToFront();
@@ -428,8 +434,10 @@ async function hidden(page, sound, browser) {
     'the page saw itself hidden and shown: ' + JSON.stringify(end.paused));
   if (end.paused.length < 2) return;
   const back = end.paused[1][0];
-  const before = inStep(end.log, recording, offset, back - 5000 - (back - end.paused[0][0]), end.paused[0][0] - 200);
-  const after = inStep(end.log, recording, offset, back + 1000, back + 5500);
+  const {placed, foreign} = placePictures(end.log, clickAt);
+  check(foreign.length === 0, 'every picture on the canvas is the capture\'s (' + foreign.length + ' are not)');
+  const before = inStep(placed, recording, offset, back - 5000 - (back - end.paused[0][0]), end.paused[0][0] - 200);
+  const after = inStep(placed, recording, offset, back + 1000, back + 5500);
   const show = (list) => list.map(([t, o]) => ((t - back) / 1000).toFixed(1) + 's:' + (Number.isFinite(o) ? o.toFixed(0) : 'none')).join(' ');
   console.log('  the tune against the pictures before hiding: ' + show(before));
   console.log('  and from a second after showing again: ' + show(after));
@@ -445,17 +453,19 @@ const geometry = (page) => page.evaluate(() => {
   return {w: r.width * k, h: r.height * k, x: r.left * k, y: r.top * k, roomW: innerWidth * k,
     roomH: innerHeight * k, ratio: k, rendering: getComputedStyle(c).imageRendering};
 });
-const near = (a, b) => Math.abs(a - b) < 0.01;
+// Layout is in 64ths of a CSS pixel: sizes and places read back that finely.
+const near = (a, b, ratio = 1) => Math.abs(a - b) <= ratio / 64 + 1e-6;
 
 function checkFit(g, what) {
   const fits = g.x >= -0.01 && g.y >= -0.01 && g.x + g.w <= g.roomW + 0.01 && g.y + g.h <= g.roomH + 0.01;
   const aspect = Math.abs(g.w * 3 - g.h * 4) <= 4;
-  const whole = near(g.w % 640, 0) && near(g.w / 640, g.h / 480);
+  const multiple = Math.round(g.w / 640);
+  const whole = multiple >= 1 && near(g.w, 640 * multiple, g.ratio) && near(g.h, 480 * multiple, g.ratio);
   const largest = g.w >= g.roomW - 4 || g.h >= g.roomH - 3;
-  const onPixels = near(g.x, Math.round(g.x)) && near(g.y, Math.round(g.y)) && near(g.w, Math.round(g.w));
+  const onPixels = [g.x, g.y, g.w, g.h].every((v) => near(v, Math.round(v), g.ratio));
   check(fits && aspect && (whole || largest) && onPixels && g.rendering !== 'auto',
     what + ': the canvas ' + g.w.toFixed(2) + 'x' + g.h.toFixed(2) + ' device pixels at ' + g.x.toFixed(2) + ',' +
-    g.y.toFixed(2) + ' in ' + g.roomW + 'x' + g.roomH + (whole ? ', ' + g.w / 640 + ' times the show' : ', the largest that fits') +
+    g.y.toFixed(2) + ' in ' + g.roomW + 'x' + g.roomH + (whole ? ', ' + multiple + ' times the show' : ', the largest that fits') +
     ', ' + g.rendering);
   return whole;
 }
@@ -488,7 +498,7 @@ async function ratios(page) {
     await page.goto(url + '/index.html');
     if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
     const g = await geometry(page);
-    check(checkFit(g, 'device pixel ratio ' + k) && near(g.w, 640 * want), 'at ratio ' + k + ', ' + want + ' device pixels to the show\'s');
+    check(checkFit(g, 'device pixel ratio ' + k) && near(g.w, 640 * want, k), 'at ratio ' + k + ', ' + want + ' device pixels to the show\'s');
   }
 }
 

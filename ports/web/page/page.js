@@ -98,6 +98,9 @@ async function prepareSound() {
         node.port.postMessage(samples, [samples.buffer]);
       },
       close: () => { if (ctx.state !== 'closed') ctx.close().catch(() => {}); },
+      // The output keeps running, playing silence: one stopped and started again comes back
+      // with another latency than the one it states.
+      hold: (on) => node.port.postMessage({hold: on}),
     };
   } catch (e) {
     console.warn('no sound: ' + e);
@@ -294,11 +297,11 @@ async function startInvitation() {
     if (document.hidden && pausedAt < 0) {
       pausedAt = performance.now();
       soundHidden = sound && sound.running();
-      if (soundHidden) sound.ctx.suspend();
+      if (soundHidden) sound.hold(true);
     } else if (!document.hidden && pausedAt >= 0) {
       pausedFor += performance.now() - pausedAt;
       pausedAt = -1;
-      if (soundHidden) sound.ctx.resume();
+      if (soundHidden) sound.hold(false);
       soundHidden = false;
       if (pictures.length) {
         clearTimeout(presenting);

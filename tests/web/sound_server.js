@@ -76,8 +76,10 @@ function tunePlace(recording, at, tune, guess, search, span = 4096) {
   let best = {frame: -1, error: Infinity};
   const from = Math.max(0, guess - search), to = Math.min(tune.length / 2 - span, guess + search);
   if (at < 0 || at + span > recording.length / 2) return best;
-  let energy = 0;
-  for (let i = 0; i < span; ++i) energy += mono(recording, at + i) ** 2;
+  // A quiet stretch is held to the rounding of a loud one: its energy is taken as at least a
+  // level of 32 a frame.
+  let energy = 1024 * span;
+  for (let i = 0, e = 0; i < span; ++i) energy = Math.max(energy, (e += mono(recording, at + i) ** 2));
   for (let f = from; f <= to; ++f) {
     let diff = 0;
     // A coarse look at every eighth frame first; the whole span only where it is close.
@@ -85,7 +87,7 @@ function tunePlace(recording, at, tune, guess, search, span = 4096) {
     if (diff >= best.error * energy) continue;
     diff = 0;
     for (let i = 0; i < span; ++i) diff += (mono(recording, at + i) - mono(tune, f + i)) ** 2;
-    if (diff / Math.max(1, energy) < best.error) best = {frame: f, error: diff / Math.max(1, energy)};
+    if (diff / energy < best.error) best = {frame: f, error: diff / energy};
   }
   return best;
 }

@@ -1,10 +1,12 @@
 // The page's entry: start-up, a screen that waits for a click or a key (browsers let sound start
 // only after a person's gesture), the show, and the exit status handed to the page.
 #include "effects/effects.h"
+#include "platform/platform.h"
 #include "show/show.h"
 
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -13,6 +15,11 @@ namespace {
 EM_JS(int, page_start_requested, (), { return Module.startRequested ? 1 : 0; });
 EM_JS(void, page_waiting_for_start, (int waiting), {
     if (Module.onWaitingForStart) Module.onWaitingForStart(!!waiting);
+});
+// Whether the page's sound plays now that the visitor's gesture has started the show: a browser
+// with no device or one that refuses sound keeps it off, and the page gives up on it.
+EM_JS(int, page_sound_plays, (), {
+    return Module.webAudio && Module.webAudio.running() ? 1 : 0;
 });
 // Each scene's start on the page's clock, as SHOW_TIMELINE gives it on Linux: what the page's
 // tests hold against the tune.
@@ -58,6 +65,9 @@ bool wait_for_start() {
 int run() {
     if (int status = show_startup()) return status;
     if (!wait_for_start()) return 1;
+    // The show on a machine without sound writes this at its start; the page knows only now, and
+    // plays in silence at the same pace. Without a device at all the start-up has written it.
+    if (digi_card != DIGI_NONE && !page_sound_plays()) std::fputs(kMessageNoSound, stdout);
     const ShowOutcome outcome =
         play_scenes(screen_stage(), show_pack(), 1, kSceneCount, note_scene);
     if (!outcome.finished) return 1;

@@ -44,6 +44,11 @@ function load(dir) {
     if (f[0] === 'scene') ref.scenes[+f[1]] = +f[2];
     else if (f[0] === 'end') ref.endMs = +f[1];
   }
+  // Every scene and the end, or the page's checks would have nothing to hold a scene to.
+  for (let k = 1; k <= 14; ++k)
+    if (!Number.isFinite(ref.scenes[k])) throw new Error(path.join(dir, 'timeline') + ' has no start for scene ' + k);
+  if (!Number.isFinite(ref.endMs) || ref.frames.length < 2 || ref.frames.includes(undefined))
+    throw new Error(dir + ': the timeline has no end, or the digests miss an instant');
   // Scene 1 starts the music.
   ref.musicMs = ref.scenes[1];
   ref.tune = wavSamples(path.join(dir, 'zz.wav'));

@@ -25,6 +25,11 @@ class InvitationSound extends AudioWorkletProcessor {
         this.maxQueued = m.limitFrames;
         return;
       }
+      // The page hidden: the music waits where it is, as the pictures do.
+      if (m.hold !== undefined) {
+        this.held = m.hold;
+        return;
+      }
       this.queue.push(m);
       this.queued += m.length / 2;
       this.received += m.length / 2;
@@ -43,7 +48,7 @@ class InvitationSound extends AudioWorkletProcessor {
     const frame = this.received - this.queued;
     const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];
     let i = 0;
-    while (i < left.length && this.queue.length) {
+    while (!this.held && i < left.length && this.queue.length) {
       const block = this.queue[0];
       for (; i < left.length && this.offset < block.length / 2; ++i, ++this.offset) {
         const l = block[2 * this.offset], r = block[2 * this.offset + 1];
@@ -64,11 +69,12 @@ class InvitationSound extends AudioWorkletProcessor {
     }
     this.queued = Math.max(0, this.queued - i);
     this.played += i;
-    if (i < left.length && this.played > 0) this.starved += left.length - i;
+    if (i < left.length && this.played > 0 && !this.held) this.starved += left.length - i;
     for (; i < left.length; ++i) left[i] = right[i] = 0;
-    // The first report as soon as the mixer's sound plays (the page waits for it to start the
-    // show), then about four a second.
-    if (this.count >= sampleRate / 4 || (!this.reported && this.played > 0)) {
+    // The first report once a tenth of a second of the mixer's sound has played (the page waits
+    // for it to start the show; an output that has just started may play one block and stall),
+    // then about four a second.
+    if (this.count >= sampleRate / 4 || (!this.reported && this.played >= sampleRate / 10)) {
       this.reported = true;
       this.port.postMessage({rms: Math.sqrt(this.sum / (2 * Math.max(1, this.count))),
         peak: this.peak, frames: this.count, played: this.played, starved: this.starved,

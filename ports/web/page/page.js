@@ -11,6 +11,7 @@ const invitation = {
   opening: -1,       // page time of the first picture after the start
   lastPicture: -1,   // page time of the latest picture
   startedAt: -1,     // page time of the click
+  requestedAt: -1,   // page time the show was asked to start (the sound heard, or given up)
   audio: [],         // the worklet's reports, about two a second
   soundStart: -1,    // page time at which the first sound left the worklet
   soundStartFrame: -1,  // its frame among the mixer's frames
@@ -24,24 +25,13 @@ const invitation = {
 };
 window.invitation = invitation;
 
-// The canvas's picture back in the show's 16-bit pixels (the library widens 5 and 6 bits by
-// tables that keep them as the top bits), digested as show-capture --digests does: FNV-1a 64 over
-// the pixels, row by row. What the tests compare with the Linux show's pictures.
-invitation.canvasDigest = function() {
-  const c = document.getElementById('screen');
-  const bytes = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-  // The 64-bit state in two 32-bit halves; the prime is 2^40 + 0x1b3.
-  let hi = 0xcbf29ce4, lo = 0x84222325;
-  for (let i = 0; i < bytes.length; i += 4) {
-    lo = (lo ^ ((bytes[i] >> 3) << 11 | (bytes[i + 1] >> 2) << 5 | bytes[i + 2] >> 3)) >>> 0;
-    const low = lo * 0x1b3;
-    const carry = Math.floor(low / 4294967296);
-    hi = (hi * 0x1b3 + carry + ((lo << 8) >>> 0)) >>> 0;
-    lo = low >>> 0;
-  }
-  const hex = (v) => ('0000000' + v.toString(16)).slice(-8);
-  return hex(hi) + hex(lo);
-};
+// The show's clock: the page's, stopped while the page is hidden. Browsers slow a hidden page's
+// timers to a crawl while its sound may play on, so a show left running there would come back
+// with its pictures seconds behind its music. Like a video player it pauses, pictures and sound
+// together, and goes on where it was when it is seen again.
+let pausedAt = -1, pausedFor = 0;
+const showClock = () => (pausedAt >= 0 ? pausedAt : performance.now()) - pausedFor;
+invitation.paused = [];  // [page time, hidden or seen again]
 
 function workletUrl() {
   // The single-file page carries the worklet's code inline. Opened from disk, the page's origin
@@ -73,7 +63,7 @@ async function prepareSound() {
       // The report has just arrived: its context time against the context's current one,
       // plus the output's latency, is when it is heard. (getOutputTimestamp would pair the two
       // clocks at the output, but headless Chromium's is not on the page's clock.)
-      const heardAt = (contextTime) => performance.now() + (contextTime - ctx.currentTime +
+      const heardAt = (contextTime) => showClock() + (contextTime - ctx.currentTime +
         (ctx.outputLatency || ctx.baseLatency || 0)) * 1000;
       if (r.firstSound >= 0 && invitation.soundStart < 0) {
         invitation.soundStart = heardAt(r.firstSound);
@@ -90,17 +80,27 @@ async function prepareSound() {
         if (soundPlays) soundPlays();
       }
     };
+    let given_up = false;
     return {
       ctx, leadMs,
       open: (rate) => rate === ctx.sampleRate,
-      running: () => ctx.state === 'running',
+      // Once the page has given up on it, a context that starts late stays unheard: its music
+      // would begin from the tune's start wherever the pictures are.
+      running: () => !given_up && ctx.state === 'running',
+      giveUp: () => {
+        given_up = true;
+        if (ctx.state !== 'closed') ctx.close().catch(() => {});
+      },
       push: (samples, meant) => {
         if (meantBase === null) meantBase = meant - mixed * 1000 / ctx.sampleRate;
         // Counted before the transfer, which leaves the array empty.
         mixed += samples.length / 2;
         node.port.postMessage(samples, [samples.buffer]);
       },
-      close: () => { ctx.close(); },
+      close: () => { if (ctx.state !== 'closed') ctx.close().catch(() => {}); },
+      // The output keeps running, playing silence: one stopped and started again comes back
+      // with another latency than the one it states.
+      hold: (on) => node.port.postMessage({hold: on}),
     };
   } catch (e) {
     console.warn('no sound: ' + e);
@@ -110,16 +110,20 @@ async function prepareSound() {
 
 // The show's pictures go up as late as its sound is heard: the mixer works ahead of the page's
 // clock and the browser's audio output adds its own latency, so a picture shown at once would
-// come before its music.
-const pictures = [];  // [due, ImageData or null, time made, scene or 0], oldest first
+// come before its music. Each is held by the delay as last measured when its time comes, so that
+// when the output stalls (as it does once more just after it starts) the pictures wait for it.
+const pictures = [];  // [held for the sound, ImageData or null, time made, scene or 0], oldest first
+const due = (entry) => entry[2] + (entry[0] ? invitation.soundDelay : 0);
+let soundFollows = false;  // from the show's start; the start screen has no sound to wait for
+let waitingShown = null;   // set while the start screen is on its way to the canvas
 const spare = [];     // ImageData put up or passed over, for the next pictures: a new one of
                       // 1.2 MB every 20 ms would keep the collector busy enough to starve the sound
 let presenting = null;
 function presentPictures() {
   presenting = null;
-  const now = performance.now();
+  const now = showClock();
   let latest = null;
-  while (pictures.length && pictures[0][0] <= now) {
+  while (pictures.length && due(pictures[0]) <= now) {
     const next = pictures.shift();
     // A scene's start is on the canvas from here, whether or not its first pictures differ
     // from the last scene's last.
@@ -134,36 +138,54 @@ function presentPictures() {
     const c = document.getElementById('screen');
     c.getContext('2d').putImageData(latest[1], 0, 0);
     invitation.onCanvas = latest[2];
+    if (waitingShown) waitingShown();
     spare.push(latest[1]);
   }
-  if (pictures.length) presenting = setTimeout(presentPictures, pictures[0][0] - now);
+  if (pictures.length) presenting = setTimeout(presentPictures, Math.max(1, due(pictures[0]) - now));
 }
 function presentPicture(rgba, w, h, time) {
   let image = spare.pop();
   if (!image || image.width !== w || image.height !== h) image = new ImageData(w, h);
   image.data.set(rgba);
-  present([time + invitation.soundDelay, image, time, 0]);
+  present([soundFollows, image, time, 0]);
 }
 function presentSceneStart(scene, time) {
   invitation.scenes.push([scene, time]);
-  present([time + invitation.soundDelay, null, time, scene]);
+  present([true, null, time, scene]);
 }
 function present(entry) {
   pictures.push(entry);
-  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, pictures[0][0] - performance.now()));
+  if (!presenting) presenting = setTimeout(presentPictures, Math.max(0, due(pictures[0]) - showClock()));
 }
 
+// The canvas's size in the screen's own pixels (devicePixelRatio of them to a CSS pixel): the
+// largest whole multiple of the show's that fits, so that every pixel of the show is a square of
+// the same device pixels; where that would leave much of a small screen (a phone's) unused, the
+// largest size that fits, aspect kept. Either way without smoothing.
 function fitCanvas() {
-  // The largest whole multiple that fits, so every pixel of the show is a square of pixels.
   const c = document.getElementById('screen');
-  const k = Math.max(1, Math.floor(Math.min(innerWidth / c.width, innerHeight / c.height)));
-  c.style.width = c.width * k + 'px';
-  c.style.height = c.height * k + 'px';
+  const ratio = devicePixelRatio || 1;
+  const room = {w: Math.round(innerWidth * ratio), h: Math.round(innerHeight * ratio)};
+  const most = Math.min(room.w / c.width, room.h / c.height);
+  const whole = Math.floor(most);
+  const scale = whole >= 1 && whole >= 0.75 * most ? whole : most;
+  const w = Math.floor(c.width * scale), h = Math.floor(c.height * scale);
+  // Placed on whole device pixels too, centred.
+  c.style.width = w / ratio + 'px';
+  c.style.height = h / ratio + 'px';
+  c.style.left = Math.floor((room.w - w) / 2) / ratio + 'px';
+  c.style.top = Math.floor((room.h - h) / 2) / ratio + 'px';
 }
 
 function toggleFullscreen() {
-  if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen().catch(() => {});
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+    return;
+  }
+  // A phone turns to landscape in full screen, where its browser allows it.
+  document.documentElement.requestFullscreen().then(() => {
+    if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+  }).catch(() => {});
 }
 
 async function startInvitation() {
@@ -175,6 +197,7 @@ async function startInvitation() {
   invitation.sound = () => (sound ? sound.ctx.state : 'none');
   const Module = {
     canvas,
+    webClock: {now: showClock, virtual: false},
     webAudio: sound,
     startRequested: false,
     // ISO-8859-1 bytes, one at a time.
@@ -182,15 +205,19 @@ async function startInvitation() {
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     onCanvasOpen: () => { canvas.style.visibility = 'visible'; fitCanvas(); },
     onCanvasClose: () => {
-      invitation.closedAt = performance.now();
+      invitation.closedAt = showClock();
       pictures.length = 0;
       spare.length = 0;
       canvas.style.visibility = 'hidden';
     },
     onScene: presentSceneStart,
     presentPicture,
+    // The page waits for its visitor once the start screen can be seen.
     onWaitingForStart: (waiting) => {
-      if (waiting) invitation.state = 'waiting';
+      waitingShown = waiting ? () => {
+        waitingShown = null;
+        invitation.state = 'waiting';
+      } : null;
     },
     onPicture: (p) => {
       invitation.lastPicture = p.time;
@@ -201,6 +228,7 @@ async function startInvitation() {
     onExit: (status) => {
       invitation.status = status;
       invitation.state = 'ended';
+      document.body.classList.remove('playing');
       document.getElementById('stage').style.cursor = 'default';
     },
   };
@@ -213,21 +241,46 @@ async function startInvitation() {
     invitation.startedAt = performance.now();
     invitation.state = 'playing';
     const go = () => {
+      if (Module.startRequested) return;
       soundPlays = null;
+      soundFollows = true;
+      invitation.requestedAt = performance.now();
       Module.startRequested = true;
     };
+    document.body.classList.add('playing');
     if (!sound) {
       go();
       return;
     }
-    // The show starts once the mixer's sound is heard, with the measure of how late it follows
-    // (a browser that keeps its sound off still gets the show, in silence, after a second).
+    // The show starts once the mixer's sound is heard, with the measure of how late it follows.
+    // Where the sound cannot start (a browser without Web Audio, or one that refuses it) the
+    // show starts at once in silence and writes its message for a machine without sound. A
+    // context still waiting for its output after a few seconds is taken for no sound; one that
+    // runs but is not yet heard keeps its sound, the pictures held by the stated latency. (Both
+    // browsers tested play into a stand-in device of their own where the machine has none, so
+    // the page cannot tell that case from sound.) The wait is long because a loaded machine's
+    // sound output can take over a second to start, and giving up there would lose the music.
+    const silent = (why) => {
+      if (Module.startRequested) return;
+      console.warn('no sound: ' + why + ' (the sound is ' + sound.ctx.state + ')');
+      sound.giveUp();
+      invitation.soundDelay = 0;
+      go();
+    };
     soundPlays = go;
-    setTimeout(() => { if (!Module.startRequested) go(); }, 1000);
+    setTimeout(() => {
+      if (sound.ctx.state !== 'running') silent('none within 3 s');
+      else go();
+    }, 3000);
     // Browsers let sound start only here, in the visitor's own gesture.
-    sound.ctx.resume();
+    sound.ctx.resume().then(() => { if (sound.ctx.state !== 'running') silent('not started'); }, silent);
   };
   document.getElementById('stage').addEventListener('click', start);
+  // The sound's output takes a while to start; a press is already a gesture that may start it,
+  // a tenth of a second or so before the click it belongs to.
+  document.getElementById('stage').addEventListener('pointerdown', () => {
+    if (sound && invitation.state === 'waiting') sound.ctx.resume().catch(() => {});
+  });
   addEventListener('keydown', (e) => {
     if (e.code === 'KeyF' && !e.repeat) {
       toggleFullscreen();
@@ -239,7 +292,31 @@ async function startInvitation() {
     e.stopPropagation();
     toggleFullscreen();
   });
+  let soundHidden = false;
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden && pausedAt < 0) {
+      pausedAt = performance.now();
+      soundHidden = sound && sound.running();
+      if (soundHidden) sound.hold(true);
+    } else if (!document.hidden && pausedAt >= 0) {
+      pausedFor += performance.now() - pausedAt;
+      pausedAt = -1;
+      if (soundHidden) sound.hold(false);
+      soundHidden = false;
+      if (pictures.length) {
+        clearTimeout(presenting);
+        presenting = setTimeout(presentPictures, 0);
+      }
+    }
+    invitation.paused.push([performance.now(), document.hidden]);
+  });
   addEventListener('resize', fitCanvas);
+  // A change of ratio (the page zoomed, or moved to another screen) fires no resize.
+  const watchRatio = () => matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', () => {
+    fitCanvas();
+    watchRatio();
+  }, {once: true});
+  watchRatio();
   document.addEventListener('fullscreenchange', fitCanvas);
   fitCanvas();
   createInvitation(Module);

@@ -2,7 +2,8 @@
 
 The Windows program is driven as a person drives it: a window on a Wine virtual desktop, Escape
 held on the keyboard, the exit status and the console's bytes read. Its pictures are compared with
-the frames that the Linux build's show-capture renders on the show's nominal clock."""
+the frames that the Linux build's show-capture renders on the show's nominal clock. SHOW_EXE, when
+set, names the show.exe to test in place of the build's (tools/test.sh gives the release zip's)."""
 import hashlib
 import os
 import struct
@@ -136,9 +137,14 @@ def reduce565(image):
                                b.point(lambda v: v & 0xF8))).tobytes()
 
 
+def show_exe(build):
+    """The program under test: the build's, or the one SHOW_EXE names (the release zip's)."""
+    return os.environ.get("SHOW_EXE") or os.path.join(build, "bin", "show.exe")
+
+
 def play_until_escape(wine, build, seconds):
     """show.exe played for `seconds`, then Escape held: it must end with status 1. Its output."""
-    proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+    proc, _ = wine.start_shown(show_exe(build))
     try:
         time.sleep(seconds)
         check(proc.poll() is None, "the show stopped by itself")
@@ -221,7 +227,7 @@ def run_no_pack(build, linux):
 
 def run_cut_pack(build, linux):
     """The pack cut off with its trailer, and its data cut short under an intact trailer."""
-    with open(os.path.join(build, "bin", "show.exe"), "rb") as f:
+    with open(show_exe(build), "rb") as f:
         data = f.read()
     check(data[-8:-4] == b"slh+", "show.exe has no appended pack")
     length, = struct.unpack(">I", data[-4:])
@@ -280,7 +286,7 @@ def run_frames_and_pace(build, linux):
         captured = capture_frames(linux, windows, tmp)
     shots = []
     with Xvfb() as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+        proc, window = wine.start_shown(show_exe(build))
         try:
             opened = time.monotonic()
             origin = wine.client_area(window)

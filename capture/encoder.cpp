@@ -228,19 +228,20 @@ std::string Encoder::start(const std::string &path, int scale, FrameSize size) {
         // What video sites and parties ask of an HD file: High profile at a level every HD
         // player decodes (4.2 is the lowest that holds 1080p at 50 frames a second), and a rate
         // above their floor (8 Mb/s at 1080p, 3 at 720p). Much of the show is still pictures
-        // that a varying rate would spend far less on, so the rate is held constant (filled
-        // where the pictures need less). At such a rate ultrafast, with the 8x8 transform and
-        // CABAC that make it High profile, loses less than superfast did (65 dB from the frames
-        // it was given, 47 at worst, on scene 3) in half the time.
+        // that a varying rate would spend far less on (3 Mb/s where 10 were asked), so the rate
+        // is held constant, filled where the pictures need less. At such a rate ultrafast, with
+        // the 8x8 transform and CABAC that make it High profile, loses less than superfast (65 dB
+        // from the frames it was given, 47 at worst, on scene 3) for two thirds of the work.
+        // One encoding thread: x264 holding a rate across threads that finish in their own time
+        // gives different bytes on each run, and the release must be the same bytes each time.
         const std::string rate = size.height >= 1080 ? "9M" : "5M";
-        args.insert(args.end(), {"-c:v",       "libx264",      "-preset",
-                                 "ultrafast",  "-x264-params", "8x8dct=1:cabac=1:nal-hrd=cbr",
-                                 "-profile:v", "high",         "-level:v",
-                                 "4.2",        "-b:v",         rate,
-                                 "-minrate",   rate,           "-maxrate",
-                                 rate,         "-bufsize",     rate,
-                                 "-c:a",       "aac",          "-b:a",
-                                 "192k"});
+        args.insert(args.end(),
+                    {"-c:v",       "libx264",   "-threads:v",   "1",
+                     "-preset",    "ultrafast", "-x264-params", "8x8dct=1:cabac=1:nal-hrd=cbr",
+                     "-profile:v", "high",      "-level:v",     "4.2",
+                     "-b:v",       rate,        "-minrate",     rate,
+                     "-maxrate",   rate,        "-bufsize",     rate,
+                     "-c:a",       "aac",       "-b:a",         "192k"});
     } else {
         // superfast: the whole show in about 25 s on two cores, 40 MB; veryfast makes a file
         // half the size in half as long again.

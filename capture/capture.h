@@ -27,10 +27,25 @@ struct FrameSpan {
     bool operator==(const FrameSpan &) const = default;
 };
 
+// A high-definition frame: the 4:3 picture at the frame's full height, its aspect kept, black
+// pillars either side. Each source pixel becomes a block of whole device pixels, nearest
+// neighbour, the wider and narrower blocks spread evenly (2 or 3 a pixel at 1080p, 1 or 2 at
+// 720p); never blended.
+struct FrameSize {
+    int width = 0, height = 0; // 0: the picture's own 640x480 (times --scale)
+    bool operator==(const FrameSize &) const = default;
+    bool hd() const { return width > 0; }
+    int picture_width() const { return height * 4 / 3; }
+    int picture_left() const { return (width - picture_width()) / 2; }
+};
+// The named sizes --size takes.
+inline constexpr FrameSize kSize1080p{1920, 1080}, kSize720p{1280, 720};
+
 struct CaptureOptions {
     std::string video_path; // "" when no video is wanted
     int first_scene = 1, last_scene = kSceneCount;
-    int scale = 1; // whole factor, nearest neighbour
+    int scale = 1;  // whole factor, nearest neighbour
+    FrameSize size; // a high-definition frame for the video and the stills, or none
     std::string png_dir;
     int png_every = 0;                 // 0: use png_frames
     std::vector<FrameSpan> png_frames; // show frame numbers
@@ -122,9 +137,30 @@ class TuneTrack {
 
 // The picture as 8-bit RGB triples, channels widened by the library's own tables.
 std::vector<unsigned char> picture_rgb(BITMAP *picture);
-// The picture in planar 4:2:0 (Y, then U, then V), BT.601 studio range, for the encoder; even
-// width and height.
-void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out);
+// The matrix from RGB to YUV: BT.601 for standard definition, BT.709 for high definition, as
+// players assume for each.
+enum class YuvMatrix { bt601, bt709 };
+// The picture in planar 4:2:0 (Y, then U, then V), studio range, for the encoder; even width and
+// height.
+void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out,
+                    YuvMatrix matrix = YuvMatrix::bt601);
+// For each of the `to` device pixels across (or down) the picture area, the source pixel of the
+// `from` it shows: floor(i * from / to), which spreads the larger blocks evenly.
+std::vector<int> nearest_map(int from, int to);
+// Where each device pixel of the picture area of a frame of `size` takes its source pixel from.
+struct FrameMaps {
+    FrameSize size;
+    std::vector<int> columns; // one per column of the picture area
+    std::vector<int> rows;    // one per row of the frame
+};
+FrameMaps frame_maps(FrameSize size, int picture_width, int picture_height);
+// The picture scaled nearest-neighbour into `frame` (16-bit, of the maps' size) with black
+// pillars.
+void scale_to_frame(BITMAP *picture, BITMAP *frame, const FrameMaps &maps);
+// The same frame in planar 4:2:0, BT.709, byte for byte what picture_yuv420 makes of
+// scale_to_frame's picture, without making that picture: each source pixel is looked up once a
+// row, and a row repeated below is copied.
+void frame_yuv420(BITMAP *picture, const FrameMaps &maps, std::vector<std::uint8_t> &out);
 // Writes the picture as an RGB PNG; "" or the reason.
 std::string write_png(BITMAP *picture, const std::string &path);
 // write_png to a temporary name beside `path`, renamed when complete.
@@ -173,7 +209,7 @@ class Encoder {
     Encoder &operator=(const Encoder &) = delete;
 
     // "" or a one-line reason; nothing is left behind on failure.
-    std::string start(const std::string &path, int scale);
+    std::string start(const std::string &path, int scale, FrameSize size = {});
     // Both return false once ffmpeg takes no more.
     bool write_video(const std::vector<std::uint8_t> &yuv420);
     bool write_audio(const std::int16_t *samples, int count);

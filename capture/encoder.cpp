@@ -177,7 +177,7 @@ Encoder::~Encoder() {
     abandon();
 }
 
-std::string Encoder::start(const std::string &path, int scale) {
+std::string Encoder::start(const std::string &path, int scale, FrameSize size) {
     const std::string ffmpeg = find_ffmpeg();
     if (ffmpeg.empty())
         return "ffmpeg is not installed (none on PATH); on Debian: apt-get install ffmpeg";
@@ -209,23 +209,50 @@ std::string Encoder::start(const std::string &path, int scale) {
     const std::string filter = scale > 1 ? "scale=iw*" + std::to_string(scale) + ":ih*" +
                                                std::to_string(scale) + ":flags=neighbor"
                                          : "null";
-    const std::vector<std::string> args = {
+    // A high-definition frame comes scaled and converted (frame_yuv420), in BT.709.
+    const std::string frame_size =
+        size.hd() ? std::to_string(size.width) + "x" + std::to_string(size.height) : "640x480";
+    const std::string matrix = size.hd() ? "bt709" : "smpte170m";
+    std::vector<std::string> args = {
         ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
         // The pictures: nothing to probe, everything is said here.
-        "-probesize", "32", "-f", "rawvideo", "-pixel_format", "yuv420p", "-video_size", "640x480",
+        "-probesize", "32", "-f", "rawvideo", "-pixel_format", "yuv420p", "-video_size", frame_size,
         "-framerate", std::to_string(kCaptureFps), "-i", "pipe:0",
         // The music.
         "-probesize", "32", "-f", "s16le", "-ar", std::to_string(kModuleRate), "-ac", "2", "-i",
         "pipe:" + std::to_string(kAudioFd),
-        // Tagged with the matrix picture_yuv420 uses, so that players do not guess.
-        "-map", "0:v:0", "-map", "1:a:0", "-vf", filter, "-colorspace", "smpte170m",
-        "-color_primaries", "smpte170m", "-color_trc", "smpte170m", "-color_range", "tv",
+        // Tagged with the matrix the pictures were converted with, so that players do not guess.
+        "-map", "0:v:0", "-map", "1:a:0", "-vf", filter, "-colorspace", matrix, "-color_primaries",
+        matrix, "-color_trc", matrix, "-color_range", "tv"};
+    if (size.hd()) {
+        // What video sites and parties ask of an HD file: High profile at a level every HD
+        // player decodes (4.2 is the lowest that holds 1080p at 50 frames a second), and a rate
+        // above their floor (8 Mb/s at 1080p, 3 at 720p). Much of the show is still pictures
+        // that a varying rate would spend far less on (3 Mb/s where 10 were asked), so the rate
+        // is held constant, filled where the pictures need less. At such a rate ultrafast, with
+        // the 8x8 transform and CABAC that make it High profile, loses less than superfast (65 dB
+        // from the frames it was given, 47 at worst, on scene 3) for two thirds of the work.
+        // One encoding thread: x264 holding a rate across threads that finish in their own time
+        // gives different bytes on each run, and the release must be the same bytes each time.
+        const std::string rate = size.height >= 1080 ? "9M" : "5M";
+        args.insert(args.end(),
+                    {"-c:v",       "libx264",   "-threads:v",   "1",
+                     "-preset",    "ultrafast", "-x264-params", "8x8dct=1:cabac=1:nal-hrd=cbr",
+                     "-profile:v", "high",      "-level:v",     "4.2",
+                     "-b:v",       rate,        "-minrate",     rate,
+                     "-maxrate",   rate,        "-bufsize",     rate,
+                     "-c:a",       "aac",       "-b:a",         "192k"});
+    } else {
         // superfast: the whole show in about 25 s on two cores, 40 MB; veryfast makes a file
         // half the size in half as long again.
-        "-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-c:a", "aac", "-b:a", "192k",
-        // Bit-exact: no version strings or dates in the file, so equal shows give equal files.
-        "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata",
-        "-1", "-movflags", "+faststart", "-f", "mp4", partial_};
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "18", "-c:a",
+                                 "aac", "-b:a", "192k"});
+    }
+    args.insert(
+        args.end(),
+        {// Bit-exact: no version strings or dates in the file, so equal shows give equal files.
+         "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata",
+         "-1", "-movflags", "+faststart", "-f", "mp4", partial_});
     std::vector<char *> argv;
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));

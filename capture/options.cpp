@@ -47,6 +47,9 @@ std::string capture_usage() {
            "  --from N         first scene, 1 to 14 (default 1)\n"
            "  --to N           last scene, 1 to 14 (default 14)\n"
            "  --scale N        the video at N times 640x480 (1 to 4), nearest neighbour\n"
+           "  --size WxH       the video and the stills at 1920x1080 or 1280x720: the picture at\n"
+           "                   full height (1440x1080, 960x720), nearest neighbour, black\n"
+           "                   pillars, BT.709 colours\n"
            "  --png DIR        PNG stills into DIR, named frame-000123.png, of the frames chosen\n"
            "                   by one of:\n"
            "    --every N      every frame whose number is a multiple of N\n"
@@ -103,6 +106,14 @@ std::string parse_capture_options(int argc, const char *const *argv, CaptureOpti
             if (!take_value() || !read_int(value, n) || n < 1 || n > kMaxScale)
                 return "--scale takes a whole factor from 1 to 4";
             options.scale = static_cast<int>(n);
+        } else if (name == "--size") {
+            if (!take_value()) return "--size needs 1920x1080 or 1280x720";
+            if (value == "1920x1080")
+                options.size = kSize1080p;
+            else if (value == "1280x720")
+                options.size = kSize720p;
+            else
+                return "--size " + std::string(value) + ": the sizes are 1920x1080 and 1280x720";
         } else if (name == "--png") {
             if (!take_value() || value.empty()) return "--png needs a folder";
             options.png_dir = value;
@@ -143,6 +154,9 @@ std::string parse_capture_options(int argc, const char *const *argv, CaptureOpti
     if (!options.png_dir.empty() && !every_given && !frames_given)
         return "--png needs --every N or --frames LIST to choose its stills";
     if (options.scale != 1 && options.video_path.empty()) return "--scale sizes the video only";
+    if (options.scale != 1 && options.size.hd()) return "--scale and --size exclude each other";
+    if (options.size.hd() && options.video_path.empty() && options.png_dir.empty())
+        return "--size sizes the video and the stills only";
     if (options.video_path.empty() && options.png_dir.empty() && options.sheet_path.empty() &&
         options.timeline_path.empty() && options.digests_path.empty())
         return "nothing to write: give OUT.mp4, --png DIR, --sheet FILE or --timeline FILE (see "

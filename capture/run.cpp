@@ -98,7 +98,8 @@ int run_capture(const CaptureOptions &options, PackLoader loader) {
     Encoder encoder;
     const bool video = !options.video_path.empty();
     if (video) {
-        if (std::string e = encoder.start(options.video_path, options.scale); !e.empty()) {
+        if (std::string e = encoder.start(options.video_path, options.scale, options.size);
+            !e.empty()) {
             say_error(e);
             return 1;
         }
@@ -145,6 +146,13 @@ int run_capture(const CaptureOptions &options, PackLoader loader) {
     std::vector<std::int16_t> samples(static_cast<size_t>(kSamplesPerFrame) * 2);
     std::int64_t audio_pending = -1;
     std::vector<std::uint8_t> yuv; // converted again only when the screen has changed
+    // A high-definition size: the video converted from the screen through the maps, and the
+    // stills scaled into a frame of that size.
+    const FrameMaps maps = frame_maps(options.size, kScreenWidth, kScreenHeight);
+    std::unique_ptr<BITMAP, BitmapDeleter> framed(
+        options.size.hd() && !options.png_dir.empty()
+            ? create_bitmap_ex(16, options.size.width, options.size.height)
+            : nullptr);
     // The music of a frame goes out with the next frame's picture: by then no start of the music
     // can still fall inside it.
     auto write_audio_of = [&](std::int64_t index) {
@@ -158,7 +166,12 @@ int run_capture(const CaptureOptions &options, PackLoader loader) {
     std::string digests;
     clock.on_frame = [&](const CapturedFrame &frame) {
         if (video) {
-            if (frame.changed || yuv.empty()) picture_yuv420(frame.picture, yuv);
+            if (frame.changed || yuv.empty()) {
+                if (options.size.hd())
+                    frame_yuv420(frame.picture, maps, yuv);
+                else
+                    picture_yuv420(frame.picture, yuv);
+            }
             if (!encoder.write_video(yuv) ||
                 (audio_pending >= 0 && !write_audio_of(audio_pending))) {
                 error = "ffmpeg stopped taking the video";
@@ -168,8 +181,12 @@ int run_capture(const CaptureOptions &options, PackLoader loader) {
             audio_pending = frame.index;
         }
         if (wants_still(options, frame.index)) {
-            if (std::string e =
-                    write_png_whole(frame.picture, still_path(options.png_dir, frame.index));
+            BITMAP *still = frame.picture;
+            if (framed) {
+                scale_to_frame(frame.picture, framed.get(), maps);
+                still = framed.get();
+            }
+            if (std::string e = write_png_whole(still, still_path(options.png_dir, frame.index));
                 !e.empty()) {
                 error = e;
                 clock.stop = true;

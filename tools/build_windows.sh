@@ -3,15 +3,14 @@
 # build-win/). Installs what it needs, fetches Debian's source tarballs of Allegro 4.4 and libxmp
 # (checked against tools/libraries.list), applies ports/windows/patches/ to the library,
 # cross-builds both as static libraries and then the show with its pack appended:
-# BUILD_DIR/show.exe and the release zip BUILD_DIR/vinyldusk2001-invitation.zip. Steps already
-# done with the same inputs are skipped.
+# BUILD_DIR/show.exe (tools/release.sh puts it in the release's zip). Steps already done with the
+# same inputs are skipped.
 set -eu
 . "$(dirname "$0")/lib.sh"
 out=$(realpath -m "${1:-$root/build-win}")
 port="$root/ports/windows"
 toolchain="$port/mingw64.cmake"
 triple=x86_64-w64-mingw32
-release=vinyldusk2001-invitation
 prefix="$out/prefix"
 
 "$root/tools/setup.sh" linux windows
@@ -56,10 +55,4 @@ cp "$out/show/bin/show.exe" "$out/show.exe"
 # The Wine prefix its tests run in (ctest --test-dir BUILD_DIR/show).
 "$port/wine_prefix.sh" "$out/show/wine"
 
-# The release: the program and its info file, with DOS line ends for Notepad.
-rm -rf "$out/release" "$out/$release.zip"
-mkdir -p "$out/release"
-cp "$out/show.exe" "$out/release/show.exe"
-sed 's/$/\r/' "$port/vinyldusk.txt" >"$out/release/vinyldusk.txt"
-(cd "$out/release" && zip -q -X "$out/$release.zip" show.exe vinyldusk.txt)
-echo "Built $out/show.exe and $out/$release.zip"
+echo "Built $out/show.exe"

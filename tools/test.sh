@@ -1,9 +1,10 @@
 #!/bin/sh
-# Sets up, builds and runs every test, on Linux and (cross-built, under Wine) for Windows. QUICK=1
-# leaves out the runs of the whole show, the Windows step, the sanitizer build and the fuzzing.
+# Sets up, builds and runs every test, on Linux and (cross-built, under Wine) for Windows, and of
+# the release. QUICK=1 leaves out the runs of the whole show, the release with its Windows and
+# clean-root steps, the sanitizer build and the fuzzing.
 set -eu
 . "$(dirname "$0")/lib.sh"
-"$root/tools/setup.sh"
+"$root/tools/setup.sh" linux release
 "$root/tools/build.sh" "$root/build"
 # run_ctest LOG ARGS...: ctest ARGS, its output kept in LOG; fails unless every test passed, and
 # counts them in `passed`: ctest's own summary scrolls away under the later steps.
@@ -26,15 +27,39 @@ else
   run_ctest "$root/build/ctest.log" --test-dir "$root/build"
 fi
 
-# The Windows build: show.exe and the engine's unit tests cross-built, then run under Wine in
-# Xvfb, the pictures checked against the capture of the build above. QUICK=1 leaves it out.
+# The release (tools/release.sh, which builds the static Linux show, the Windows show.exe and the
+# page): the zip's entries, the Linux show in a clean Debian root, the video; a second release
+# must give the same bytes. Then the Windows tests run show.exe from the zip under Wine in Xvfb,
+# the pictures checked against the capture of the build above, and the page's from-disk test
+# opens the zip's invitation.html. QUICK=1 leaves all of it out.
+release_test() {
+  echo "release test: $1"
+  python3 "$root/tests/release/release_test.py" "$@"
+  passed=$((passed + 1))
+}
 if [ "${QUICK:-0}" != 1 ]; then
-  "$root/tools/build_windows.sh" "$root/build-win"
+  "$root/tools/release.sh" "$root/dist"
+  release_test zip "$root/dist" "$root/build"
+  release_test video "$root/dist" "$root/build"
+  release_test clean_root "$root/dist" "$root/build"
+  "$root/tools/release.sh" "$root/build-release-second" >/dev/null
+  release_test same_bytes "$root/dist" "$root/build" "$root/build-release-second"
+  python3 "$root/tests/release/release_test.py" unzip "$root/dist" "$root/build" \
+    "$root/build-release-unzipped"
+  export SHOW_EXE="$root/build-release-unzipped/show.exe"
   run_ctest "$root/build-win/ctest.log" --test-dir "$root/build-win/show"
+  unset SHOW_EXE
 fi
 
-# The page's build against this one: under node and in headless Chromium.
+# The page's build against this one: under node and in headless Chromium; the release's
+# single-file page too.
 "$root/tools/test_web.sh"
+if [ "${QUICK:-0}" != 1 ]; then
+  echo "release test: the zip's page from disk"
+  (cd "$root/tests/web" && node page_chromium.js file "$root/build-release-unzipped" \
+    "$root/build-web/work/reference")
+  passed=$((passed + 1))
+fi
 
 # The whole show headless under AddressSanitizer and UndefinedBehaviorSanitizer, with leak
 # checking, then a short run of each fuzz target. QUICK=1 leaves both out.

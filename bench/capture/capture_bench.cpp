@@ -69,6 +69,20 @@ void BM_FrameToYuv420(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameToYuv420);
 
+// A frame for the 1080p video: scaled into its 1920x1080 frame and converted in one pass.
+void BM_FrameToYuv420At1080p(benchmark::State &state) {
+    BITMAP *frame = test_frame();
+    const FrameMaps maps = frame_maps(kSize1080p, 640, 480);
+    std::vector<std::uint8_t> yuv;
+    for (auto _ : state) {
+        frame_yuv420(frame, maps, yuv);
+        benchmark::DoNotOptimize(yuv.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    destroy_bitmap(frame);
+}
+BENCHMARK(BM_FrameToYuv420At1080p);
+
 void BM_LibraryBlit16To24(benchmark::State &state) {
     BITMAP *frame = test_frame();
     BITMAP *wide = create_bitmap_ex(24, 640, 480);
@@ -82,11 +96,13 @@ void BM_LibraryBlit16To24(benchmark::State &state) {
 }
 BENCHMARK(BM_LibraryBlit16To24);
 
-// show-capture's whole work: frames, music, ffmpeg's H.264 and AAC, the MP4 on disk.
+// show-capture's whole work: frames, music, ffmpeg's H.264 and AAC, the MP4 on disk; at 640x480
+// and at 1920x1080 (the release's video).
 void BM_CaptureShow(benchmark::State &state) {
     const std::string out = std::string(P_tmpdir) + "/capture_bench.mp4";
     CaptureOptions options;
     options.video_path = out;
+    if (state.range(0) == 1080) options.size = kSize1080p;
     for (auto _ : state) {
         if (run_capture(options, load_build_pack) != 0) {
             state.SkipWithError("the capture failed");
@@ -105,7 +121,12 @@ void BM_CaptureShow(benchmark::State &state) {
     }
     std::remove(out.c_str());
 }
-BENCHMARK(BM_CaptureShow)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CaptureShow)
+    ->Arg(480)
+    ->Arg(1080)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

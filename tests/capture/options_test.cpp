@@ -50,7 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused{{"--png", "d", "--frames", "1,"}, "frame numbers"},
                     Refused{{"--png", "d", "--frames", "-4"}, "frame numbers"},
                     Refused{{"a.mp4", "b.mp4"}, "one video at a time"},
-                    Refused{{"--colour", "a.mp4"}, "unknown option --colour"}));
+                    Refused{{"--colour", "a.mp4"}, "unknown option --colour"},
+                    Refused{{"--size", "1920x1200", "a.mp4"}, "1920x1080 and 1280x720"},
+                    Refused{{"--size", "a.mp4"}, "1920x1080 and 1280x720"},
+                    Refused{{"--size", "1280x720", "--scale", "2", "a.mp4"}, "exclude"},
+                    Refused{{"--size", "1280x720", "--sheet", "s.png"}, "video and the stills"}));
+
+TEST(CaptureOptions, NameTheTwoHighDefinitionSizes) {
+    for (const auto &[name, size] : {std::pair{"1920x1080", kSize1080p}, {"1280x720", kSize720p}}) {
+        CaptureOptions options;
+        ASSERT_EQ(parse({"--size", name, "--png", "d", "--every", "50"}, options), "");
+        EXPECT_EQ(options.size, size);
+        EXPECT_EQ(options.scale, 1);
+    }
+    CaptureOptions options;
+    ASSERT_EQ(parse({"a.mp4"}, options), "");
+    EXPECT_FALSE(options.size.hd());
+}
 
 TEST(CaptureOptions, TakeARangeAScaleStillsAndASheet) {
     CaptureOptions options;

@@ -105,6 +105,96 @@ TEST(VideoFrames, AverageTheColourOfEachSquareOfFour) {
     EXPECT_EQ(yuv[21], 128);
 }
 
+// High definition: studio-range BT.709, the matrix HD players assume. Red, green and blue show
+// the difference from BT.601 (red's luma is 81 there).
+TEST(HdFrames, AreBt709InTheStudioRange) {
+    use_show_pixel_layout();
+    struct Case {
+        int pixel;
+        int y, u, v;
+    };
+    for (const Case &c :
+         {Case{0x0000, 16, 128, 128}, Case{0xFFFF, 235, 128, 128}, Case{0xF800, 63, 102, 240},
+          Case{0x07E0, 173, 42, 26}, Case{0x001F, 32, 240, 118}}) {
+        const Bitmap b = make_bitmap(4, 2);
+        clear_to_color(b.get(), c.pixel);
+        std::vector<std::uint8_t> yuv;
+        picture_yuv420(b.get(), yuv, YuvMatrix::bt709);
+        EXPECT_EQ(yuv[0], c.y) << std::hex << c.pixel;
+        EXPECT_EQ(yuv[8], c.u) << std::hex << c.pixel;
+        EXPECT_EQ(yuv[10], c.v) << std::hex << c.pixel;
+    }
+}
+
+// Nearest neighbour to the picture area's full height: every source pixel a block of 2 or 3
+// device pixels at 1080p (1 or 2 at 720p), and any run of the pattern's length (4 source pixels
+// to 9 device pixels, or 2 to 3) just as wide, so the wide blocks are spread evenly.
+TEST(HdFrames, GiveEachPixelAnEvenlySpreadBlock) {
+    struct Case {
+        FrameSize size;
+        int narrow, wide, period, span;
+    };
+    for (const Case &c : {Case{kSize1080p, 2, 3, 4, 9}, Case{kSize720p, 1, 2, 2, 3}}) {
+        const FrameMaps maps = frame_maps(c.size, 640, 480);
+        ASSERT_EQ(maps.columns.size(), static_cast<size_t>(c.size.picture_width()));
+        for (const std::vector<int> *map : {&maps.columns, &maps.rows}) {
+            std::vector<int> blocks(static_cast<size_t>(map->back()) + 1, 0);
+            for (size_t i = 0; i < map->size(); ++i) {
+                if (i > 0) {
+                    ASSERT_LE((*map)[i] - (*map)[i - 1], 1) << "a source pixel skipped";
+                }
+                ++blocks[static_cast<size_t>((*map)[i])];
+            }
+            ASSERT_EQ(blocks.size(), map == &maps.columns ? 640u : 480u);
+            for (size_t i = 0; i < blocks.size(); ++i) {
+                EXPECT_TRUE(blocks[i] == c.narrow || blocks[i] == c.wide) << i;
+                if (i + c.period <= blocks.size()) {
+                    int span = 0;
+                    for (int k = 0; k < c.period; ++k)
+                        span += blocks[i + static_cast<size_t>(k)];
+                    EXPECT_EQ(span, c.span) << "from source pixel " << i;
+                }
+            }
+        }
+        EXPECT_EQ(c.size.picture_width() * 3, c.size.height * 4);
+        EXPECT_EQ(c.size.picture_left() % 2, 0) << "a chroma sample would mix pillar and picture";
+    }
+}
+
+// The video's fast conversion is the slow way written out: scale the picture into the frame with
+// its pillars, then convert the whole frame. Compared on a picture of random pixels, where any
+// block, row or chroma sample taken from the wrong source pixel shows.
+TEST(HdFrames, ConvertAsTheScaledFrameConverts) {
+    use_show_pixel_layout();
+    const Bitmap picture = make_screen();
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            set_pixel(picture, x, y, static_cast<std::uint16_t>(seed >> 16));
+        }
+    for (FrameSize size : {kSize1080p, kSize720p}) {
+        const FrameMaps maps = frame_maps(size, 640, 480);
+        const Bitmap frame = make_bitmap(size.width, size.height, 0x1234);
+        scale_to_frame(picture.get(), frame.get(), maps);
+        const int left = size.picture_left(), width = size.picture_width();
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const bool inside = x >= left && x < left + width;
+                const std::uint16_t want =
+                    inside ? pixel(picture, maps.columns[static_cast<size_t>(x - left)],
+                                   maps.rows[static_cast<size_t>(y)])
+                           : 0;
+                ASSERT_EQ(pixel(frame, x, y), want) << size.width << ": " << x << "," << y;
+            }
+        std::vector<std::uint8_t> slow, fast;
+        picture_yuv420(frame.get(), slow, YuvMatrix::bt709);
+        frame_yuv420(picture.get(), maps, fast);
+        ASSERT_EQ(fast.size(), slow.size());
+        EXPECT_TRUE(fast == slow) << size.width << "x" << size.height;
+    }
+}
+
 // A scene's frames, each picture in a colour of its own.
 void feed(ContactSheet &sheet, BITMAP *picture, int scene, std::int64_t first, int count,
           int per_picture) {

@@ -2,7 +2,8 @@
 
 The Windows program is driven as a person drives it: a window on a Wine virtual desktop, Escape
 held on the keyboard, the exit status and the console's bytes read. Its pictures are compared with
-the frames that the Linux build's show-capture renders on the show's nominal clock."""
+the frames that the Linux build's show-capture renders on the show's nominal clock. SHOW_EXE, when
+set, names the show.exe to test in place of the build's (tools/test.sh gives the release zip's)."""
 import hashlib
 import os
 import struct
@@ -128,6 +129,11 @@ def reduce565(image):
                                b.point(lambda v: v & 0xF8))).tobytes()
 
 
+def show_exe(build):
+    """The program under test: the build's, or the one SHOW_EXE names (the release zip's)."""
+    return os.environ.get("SHOW_EXE") or os.path.join(build, "bin", "show.exe")
+
+
 def escape_quietly(wine, proc):
     """Escape held while show.exe plays: status 1 and nothing on its console."""
     out, err = end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
@@ -136,7 +142,7 @@ def escape_quietly(wine, proc):
 
 def play_until_escape(wine, build, seconds):
     """show.exe played for `seconds`, then Escape held. Its output."""
-    proc, _ = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+    proc, _ = wine.start_shown(show_exe(build))
     time.sleep(seconds)
     return end_with_escape(proc, wine.hold_key, "show.exe", timeout=30)
 
@@ -209,7 +215,7 @@ def run_no_pack(build, linux):
 
 def run_cut_pack(build, linux):
     """The pack cut off with its trailer, and its data cut short under an intact trailer."""
-    with open(os.path.join(build, "bin", "show.exe"), "rb") as f:
+    with open(show_exe(build), "rb") as f:
         data = f.read()
     check(data[-8:-4] == b"slh+", "show.exe has no appended pack")
     length, = struct.unpack(">I", data[-4:])
@@ -232,7 +238,7 @@ def run_full_screen(build, linux):
     with tempfile.TemporaryDirectory() as tmp:
         digests = capture_digests(linux, tmp, 10)
     with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
-        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"))
+        proc, window = wine.start_shown(show_exe(build))
         try:
             opened = time.monotonic()
             wait_for_geometry(x.display, window, (0, 0, 1920, 1080))
@@ -321,7 +327,7 @@ def run_frames_and_pace(build, linux):
     shots = []
     with Xvfb(size=DESKTOP) as x, Sandbox("null") as box, Wine(build, x.display, box) as wine:
         # The 640x480 window, whose picture is the frame pixel for pixel.
-        proc, window = wine.start_shown(os.path.join(build, "bin", "show.exe"),
+        proc, window = wine.start_shown(show_exe(build),
                                         env_extra={"SHOW_SCALE": "1"})
         try:
             opened = time.monotonic()

@@ -51,14 +51,16 @@ if [ "${QUICK:-0}" != 1 ]; then
   unset SHOW_EXE
 fi
 
-# The page's build against this one: under node and in headless Chromium; the release's
-# single-file page too.
+# The page's build against this one: under node and in headless Chromium and Firefox; the
+# release's single-file page too, in both.
 "$root/tools/test_web.sh"
 if [ "${QUICK:-0}" != 1 ]; then
-  echo "release test: the zip's page from disk"
-  (cd "$root/tests/web" && node page_chromium.js file "$root/build-release-unzipped" \
-    "$root/build-web/work/reference")
-  passed=$((passed + 1))
+  for browser in chromium firefox; do
+    echo "release test: the zip's page from disk in $browser"
+    (cd "$root/tests/web" && node page_browser.js "$browser" file \
+      "$root/build-release-unzipped" "$root/build-web/work/reference")
+    passed=$((passed + 1))
+  done
 fi
 
 # The whole show headless under AddressSanitizer and UndefinedBehaviorSanitizer, with leak

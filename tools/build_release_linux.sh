@@ -22,38 +22,14 @@ mkdir -p "$prefix"
 # (XF86VidMode) and DGA serve a full-screen or iconified show this one never is, and would
 # each add a library a desktop may lack. A found-library variable set to 0 is one the build takes
 # as absent and does not search for again.
-library_tree allegro "$out/sources" "$out/allegro-src"
-set -- "$out/allegro-src/.stamp" "$0" "$port/glibc_2_34.h"
-if ! stamped "$prefix/allegro.stamp" "$@"; then
-  echo "Building Allegro (static)"
-  rm -rf "$out/allegro-build"
-  cmake -S "$out/allegro-src" -B "$out/allegro-build" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DSHARED=off \
-    -DCMAKE_C_FLAGS="$compat" \
-    -DWANT_MODULES=off -DWANT_OSS=off -DWANT_JACK=off -DWANT_SGIAUDIO=off \
-    -DWANT_LINUX_CONSOLE=off -DWANT_LINUX_VGA=off -DWANT_LINUX_FBCON=off \
-    -DWANT_LINUX_SVGALIB=off -DWANT_LINUX_TSLIB=off \
-    -DX11_Xpm_LIB=0 -DX11_Xxf86vm_LIB=0 -DXDGA_FOUND=0 \
-    -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off -DWANT_LOGG=off -DWANT_JPGALLEG=off \
-    -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off -DWANT_DOCS=off >"$out/allegro-build.log"
-  cmake --build "$out/allegro-build" -j2 >>"$out/allegro-build.log" 2>&1 ||
-    { tail -30 "$out/allegro-build.log" >&2; exit 1; }
-  cmake --install "$out/allegro-build" >/dev/null
-  stamp "$prefix/allegro.stamp" "$@"
-fi
-
-# libxmp: its own configure, static; it builds only inside its source tree.
-library_tree xmp "$out/sources" "$out/libxmp-src"
-set -- "$out/libxmp-src/.stamp" "$0" "$port/glibc_2_34.h"
-if ! stamped "$prefix/libxmp.stamp" "$@"; then
-  echo "Building libxmp (static)"
-  (cd "$out/libxmp-src" &&
-    ./configure --prefix="$prefix" --disable-shared --enable-static CFLAGS="-O2 $compat" \
-      >"$out/libxmp-build.log" 2>&1 &&
-    make -j2 >>"$out/libxmp-build.log" 2>&1 && make install >>"$out/libxmp-build.log" 2>&1) ||
-    { tail -30 "$out/libxmp-build.log" >&2; exit 1; }
-  stamp "$prefix/libxmp.stamp" "$@"
-fi
+library_inputs="$port/glibc_2_34.h"
+static_allegro "$out" "Building Allegro (static)" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_C_FLAGS="$compat" \
+  -DWANT_MODULES=off -DWANT_OSS=off -DWANT_JACK=off -DWANT_SGIAUDIO=off \
+  -DWANT_LINUX_CONSOLE=off -DWANT_LINUX_VGA=off -DWANT_LINUX_FBCON=off \
+  -DWANT_LINUX_SVGALIB=off -DWANT_LINUX_TSLIB=off \
+  -DX11_Xpm_LIB=0 -DX11_Xxf86vm_LIB=0 -DXDGA_FOUND=0
+static_libxmp "$out" "Building libxmp (static)" CFLAGS="-O2 $compat"
 
 echo "Building the release's Linux show"
 cmake -S "$root" -B "$out/cmake" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLINUX_PREFIX="$prefix" \

@@ -16,35 +16,11 @@ prefix="$out/prefix"
 "$root/tools/setup.sh" linux windows
 mkdir -p "$prefix"
 
-# Allegro 4.4: the library alone (no add-ons, tools, examples or docs), static, with our patches.
-library_tree allegro "$out/sources" "$out/allegro-src" "$port"/patches/allegro4.4/*.patch
-set -- "$out/allegro-src/.stamp" "$toolchain" "$0"
-if ! stamped "$prefix/allegro.stamp" "$@"; then
-  echo "Cross-building Allegro"
-  rm -rf "$out/allegro-build"
-  cmake -S "$out/allegro-src" -B "$out/allegro-build" -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSHARED=off -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off \
-    -DWANT_LOGG=off -DWANT_JPGALLEG=off -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off \
-    -DWANT_DOCS=off >/dev/null
-  cmake --build "$out/allegro-build" -j2 >"$out/allegro-build.log" 2>&1 ||
-    { tail -30 "$out/allegro-build.log" >&2; exit 1; }
-  cmake --install "$out/allegro-build" >/dev/null
-  stamp "$prefix/allegro.stamp" "$@"
-fi
-
-# libxmp: its own configure, static; it builds only inside its source tree.
-library_tree xmp "$out/sources" "$out/libxmp-src"
-set -- "$out/libxmp-src/.stamp" "$0"
-if ! stamped "$prefix/libxmp.stamp" "$@"; then
-  echo "Cross-building libxmp"
-  (cd "$out/libxmp-src" &&
-    ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static \
-      CC=$triple-gcc-posix >"$out/libxmp-build.log" 2>&1 &&
-    make -j2 >>"$out/libxmp-build.log" 2>&1 && make install >>"$out/libxmp-build.log" 2>&1) ||
-    { tail -30 "$out/libxmp-build.log" >&2; exit 1; }
-  stamp "$prefix/libxmp.stamp" "$@"
-fi
+# Allegro 4.4 with our patches, and libxmp, cross-built static.
+library_inputs="$toolchain" library_patches=$(echo "$port"/patches/allegro4.4/*.patch)
+static_allegro "$out" "Cross-building Allegro" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release
+static_libxmp "$out" "Cross-building libxmp" --host=$triple CC=$triple-gcc-posix
 
 # The show, its pack appended by the build machine's own datafile tools, and the engine's tests.
 echo "Cross-building the show"

@@ -32,34 +32,12 @@ libraries="$build/libraries"
 prefix="$libraries/prefix"
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 sanitize="$sanitize -fno-omit-frame-pointer"
-library_tree allegro "$libraries/sources" "$libraries/allegro-src"
-set -- "$libraries/allegro-src/.stamp" "$0"
-if ! stamped "$prefix/allegro.stamp" "$@"; then
-  echo "fuzz: building Allegro with the sanitizers"
-  rm -rf "$libraries/allegro-build"
-  cmake -S "$libraries/allegro-src" -B "$libraries/allegro-build" -Wno-dev -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DSHARED=off -DWANT_MODULES=off -DWANT_X11=off -DWANT_OSS=off -DWANT_ALSA=off -DWANT_JACK=off \
-    -DWANT_SGIAUDIO=off -DWANT_LINUX_CONSOLE=off -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off \
-    -DWANT_LOGG=off -DWANT_JPGALLEG=off -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off \
-    -DWANT_DOCS=off >/dev/null
-  cmake --build "$libraries/allegro-build" -j2 >"$libraries/allegro-build.log" 2>&1 ||
-    { tail -30 "$libraries/allegro-build.log" >&2; exit 1; }
-  cmake --install "$libraries/allegro-build" >/dev/null
-  stamp "$prefix/allegro.stamp" "$@"
-fi
-# libxmp builds only inside its source tree.
-library_tree xmp "$libraries/sources" "$libraries/libxmp-src"
-set -- "$libraries/libxmp-src/.stamp" "$0"
-if ! stamped "$prefix/libxmp.stamp" "$@"; then
-  echo "fuzz: building libxmp with the sanitizers"
-  (cd "$libraries/libxmp-src" &&
-    ./configure --prefix="$prefix" --disable-shared --enable-static CC=clang \
-      CFLAGS="-O2 -g $sanitize" >"$libraries/libxmp-build.log" 2>&1 &&
-    make -j2 >>"$libraries/libxmp-build.log" 2>&1 && make install >>"$libraries/libxmp-build.log" 2>&1) ||
-    { tail -30 "$libraries/libxmp-build.log" >&2; exit 1; }
-  stamp "$prefix/libxmp.stamp" "$@"
-fi
+static_allegro "$libraries" "fuzz: building Allegro with the sanitizers" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$sanitize" \
+  -DWANT_MODULES=off -DWANT_X11=off -DWANT_OSS=off -DWANT_ALSA=off -DWANT_JACK=off \
+  -DWANT_SGIAUDIO=off -DWANT_LINUX_CONSOLE=off
+static_libxmp "$libraries" "fuzz: building libxmp with the sanitizers" CC=clang \
+  CFLAGS="-O2 -g $sanitize"
 
 # pkg-config finds the libraries above before the system's; what it found before is forgotten, as
 # CMake would otherwise keep it.

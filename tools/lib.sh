@@ -77,3 +77,52 @@ library_tree() {
   done
   stamp "$dir/.stamp" "$tarball" "$@"
 }
+
+# The static builds of the two libraries, for the ports and builds that link them in (Windows, the
+# release's Linux show, the fuzzing). Each takes DIR, where the sources are fetched and unpacked
+# (DIR/sources, DIR/*-src), built and installed (DIR/prefix), and a LABEL said when it builds. A
+# build is redone only when its sources, this file, the calling script or a file that
+# `library_inputs` names (a toolchain, a header) changed; `library_patches` names the patches of
+# ours applied to the library's tree. Paths in both are separated by blanks.
+
+# static_allegro DIR LABEL [CMAKE OPTION...]: Allegro 4.4, the library alone (no add-ons, tools,
+# examples, tests or docs), with the CMAKE OPTIONs after those.
+static_allegro() {
+  local dir="$1" label="$2" inputs
+  shift 2
+  # shellcheck disable=SC2086 # a path a word
+  library_tree allegro "$dir/sources" "$dir/allegro-src" ${library_patches:-}
+  inputs="$dir/allegro-src/.stamp $root/tools/lib.sh $0 ${library_inputs:-}"
+  # shellcheck disable=SC2086
+  stamped "$dir/prefix/allegro.stamp" $inputs && return 0
+  echo "$label"
+  rm -rf "$dir/allegro-build"
+  cmake -S "$dir/allegro-src" -B "$dir/allegro-build" -Wno-dev -DCMAKE_INSTALL_PREFIX="$dir/prefix" \
+    -DSHARED=off -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off -DWANT_LOGG=off -DWANT_JPGALLEG=off \
+    -DWANT_EXAMPLES=off -DWANT_TOOLS=off -DWANT_TESTS=off -DWANT_DOCS=off "$@" \
+    >"$dir/allegro-build.log" 2>&1 &&
+    cmake --build "$dir/allegro-build" -j2 >>"$dir/allegro-build.log" 2>&1 &&
+    cmake --install "$dir/allegro-build" >>"$dir/allegro-build.log" 2>&1 ||
+    { tail -30 "$dir/allegro-build.log" >&2; return 1; }
+  # shellcheck disable=SC2086
+  stamp "$dir/prefix/allegro.stamp" $inputs
+}
+
+# static_libxmp DIR LABEL [CONFIGURE ARGUMENT...]: libxmp through its own configure, static; it
+# builds only inside its source tree.
+static_libxmp() {
+  local dir="$1" label="$2" inputs
+  shift 2
+  library_tree xmp "$dir/sources" "$dir/libxmp-src"
+  inputs="$dir/libxmp-src/.stamp $root/tools/lib.sh $0 ${library_inputs:-}"
+  # shellcheck disable=SC2086
+  stamped "$dir/prefix/libxmp.stamp" $inputs && return 0
+  echo "$label"
+  (cd "$dir/libxmp-src" &&
+    ./configure --prefix="$dir/prefix" --disable-shared --enable-static "$@" \
+      >"$dir/libxmp-build.log" 2>&1 &&
+    make -j2 >>"$dir/libxmp-build.log" 2>&1 && make install >>"$dir/libxmp-build.log" 2>&1) ||
+    { tail -30 "$dir/libxmp-build.log" >&2; return 1; }
+  # shellcheck disable=SC2086
+  stamp "$dir/prefix/libxmp.stamp" $inputs
+}

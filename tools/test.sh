@@ -34,7 +34,7 @@ fi
 # opens the zip's invitation.html. QUICK=1 leaves all of it out.
 release_test() {
   echo "release test: $1"
-  python3 "$root/tests/release/release_test.py" "$@"
+  PYTHONPATH="$root/tests" python3 "$root/tests/release/release_test.py" "$@"
   passed=$((passed + 1))
 }
 if [ "${QUICK:-0}" != 1 ]; then
@@ -44,7 +44,7 @@ if [ "${QUICK:-0}" != 1 ]; then
   release_test clean_root "$root/dist" "$root/build"
   "$root/tools/release.sh" "$root/build-release-second" >/dev/null
   release_test same_bytes "$root/dist" "$root/build" "$root/build-release-second"
-  python3 "$root/tests/release/release_test.py" unzip "$root/dist" "$root/build" \
+  PYTHONPATH="$root/tests" python3 "$root/tests/release/release_test.py" unzip "$root/dist" "$root/build" \
     "$root/build-release-unzipped"
   export SHOW_EXE="$root/build-release-unzipped/show.exe"
   run_ctest "$root/build-win/ctest.log" --test-dir "$root/build-win/show"

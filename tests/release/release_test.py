@@ -26,8 +26,7 @@ import tempfile
 import time
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import NO_SOUND, Xvfb, hold_key, screenshot, xdotool  # noqa: E402
+from harness.session import NO_SOUND, Xvfb, check, hold_key, screenshot, xdotool
 
 NAME = "vinyldusk2001-invitation"
 ENTRIES = ["show", "show.exe", "invitation.html", "vinyldusk.txt"]
@@ -40,11 +39,6 @@ DESKTOP_LIBRARIES = {"libc.so.6", "libm.so.6", "libpthread.so.0", "libdl.so.2",
 # Ubuntu 22.04 LTS has the C library 2.35; Debian 12 2.36. 2.34 leaves a margin.
 NEWEST_GLIBC = (2, 34)
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def member(dist, name):

@@ -44,8 +44,8 @@ if [ "${QUICK:-0}" != 1 ]; then
   release_test clean_root "$root/dist" "$root/build"
   "$root/tools/release.sh" "$root/build-release-second" >/dev/null
   release_test same_bytes "$root/dist" "$root/build" "$root/build-release-second"
-  PYTHONPATH="$root/tests" python3 "$root/tests/release/release_test.py" unzip "$root/dist" "$root/build" \
-    "$root/build-release-unzipped"
+  PYTHONPATH="$root/tests" python3 "$root/tests/release/release_test.py" unzip "$root/dist" \
+    "$root/build" "$root/build-release-unzipped"
   export SHOW_EXE="$root/build-release-unzipped/show.exe"
   run_ctest "$root/build-win/ctest.log" --test-dir "$root/build-win/show"
   unset SHOW_EXE

@@ -1,5 +1,5 @@
 // A frame made slow on purpose: the show gets longer by exactly the time the frame overran its
-// period, and never shorter. The stage's clock stands in for the tick counter and the sleep, but
+// period, and never shorter. The stage's clock stands in for the monotonic clock and the sleep, but
 // each deadline is the one the show's own frame grid sets, so a wait that tried to catch up
 // (keeping the overrun for the next frame, say) would show here as a shorter show.
 #include "show/scenes.h"

@@ -80,8 +80,9 @@ def run_zip(dist, build):
     for program in (show, exe):
         check(program[-8:-4] == b"slh+", "a program without its pack")
     check(page.lstrip().lower().startswith(b"<!doctype html"), "invitation.html is no page")
-    check(b"<script src" not in page and b"<link" not in page,
-          "invitation.html loads files beside it: it would not open from disk alone")
+    beside = re.findall(rb'<(?:script|link|img)\b[^>]*\b(?:src|href)="(?!data:)[^"]*"', page)
+    check(not beside, f"invitation.html loads files beside it ({beside[:3]}): it would not open "
+          "from disk alone")
     check(text.endswith(b"\r\n") and b"\n" not in text.replace(b"\r\n", b""),
           "the info text's lines do not all end in CR LF")
     for words in (b"17th to sunday 19th of august 2001", b"tindrholm", b"./show", b"show.exe",

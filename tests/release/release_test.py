@@ -182,7 +182,9 @@ def run_clean_root(dist, build):
         frames = {25 + i: as_565(raw[i * size:(i + 1) * size]) for i in range(len(raw) // size)}
         check(len(frames) == 426, f"{len(frames)} stills decoded")
 
-        with Xvfb() as x:
+        # The show full screen, as a party's machine starts it, on a screen of exactly twice its
+        # size: every pixel of the frame a 2x2 block.
+        with Xvfb(size="1280x960") as x:
             socket_dir = "/tmp/.X11-unix"
             os.makedirs(os.path.join(root, socket_dir.lstrip("/")), exist_ok=True)
             # A mount namespace of its own: the host's X socket folder and /proc are lent to the
@@ -210,8 +212,9 @@ def run_clean_root(dist, build):
         check(out == NO_SOUND, f"printed {out!r}, expected the first message")
         check(err == b"", f"wrote {err!r} on stderr")
         w, h, raw = rgb(shot)
-        check((w, h) == (640, 480), f"the window is {w}x{h}")
-        shown = as_565(raw)
+        check((w, h) == (1280, 960), f"the window is {w}x{h}, not the whole 1280x960 screen")
+        shown = as_565(b"".join(raw[y * w * 3:(y + 1) * w * 3][c * 6:c * 6 + 3]
+                                for y in range(0, h, 2) for c in range(w // 2)))
         # The still logo of the first scene, under a scroller that moves a pixel a frame: the
         # screen equals the capture at one instant near 3 s.
         matches = [n for n, frame in frames.items() if frame == shown]

@@ -27,6 +27,9 @@ const ref = reference.load(refDir);
 const rate = soundServer.rate;
 const firstInstant = 0;
 const lastInstant = ref.frames.length - 1;
+// The capture's last change of picture: the show holds its last picture to its end.
+let lastChange = lastInstant;
+while (lastChange > 0 && ref.frames[lastChange - 1] === ref.frames[lastChange]) --lastChange;
 
 let failures = 0;
 function check(ok, what) {
@@ -272,7 +275,7 @@ function judge(run, whole) {
   }
   const {placed, foreign} = placePictures(end.log, clickAt);
   const lastSeen = placed.length ? placed[placed.length - 1][1] : 0;
-  seenEnough(placed, foreign, whole ? lastInstant * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
+  seenEnough(placed, foreign, whole ? lastChange * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
   if (foreign.length) console.log('  the first picture not the capture\'s ' + (foreign[0] - clickAt).toFixed(0) + ' ms after the click');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0];

@@ -431,6 +431,10 @@ function inStep(placed, recording, offset, from, to) {
 // The tab hidden for 10 s (another tab in front) and shown again: within a second pictures and
 // music are in step again. The page pauses both while hidden.
 async function hidden(page, sound, browser) {
+  // The other tab is opened before the show starts: Firefox, its main thread busy with the show,
+  // at times never finishes opening one (the driver's call timed out after three minutes).
+  const other = await browser.newPage();
+  await page.bringToFront();
   await page.goto(url + '/index.html');
   if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
   await watchStartScreen(page, 'hidden');
@@ -438,11 +442,9 @@ async function hidden(page, sound, browser) {
   await page.click('#screen');
   const clickAt = await pressed(page);
   await sleep(6000);
-  const other = await browser.newPage();
   await other.bringToFront();
   await sleep(10000);
   await page.bringToFront();
-  await other.close();
   await sleep(6000);
   const offset = await clockOffset(page);
   const recording = await stopRecording();

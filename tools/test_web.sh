@@ -2,8 +2,8 @@
 # test_web.sh: builds the page (tools/build_web.sh) and tests it against the Linux build in
 # build/: the whole show under node on a virtual clock, then the page in headless Chromium and
 # Firefox.
-# TIMED=1 adds the runs that hold pictures to music over time; QUICK=1 then leaves out the whole
-# show in Chromium (about four and a half minutes).
+# TIMED=1 adds the whole show in Chromium (about four and a half minutes), not yet green on a
+# machine busy with other builds; QUICK=1 leaves it out again.
 set -eu
 . "$(dirname "$0")/lib.sh"
 web="$root/build-web"
@@ -41,12 +41,14 @@ done
 run page_browser.js chromium phone "$web" "$ref"
 run page_browser.js chromium ratios "$web" "$ref"
 # What is seen against what is heard over time: a hidden tab in both browsers, the first scenes in
-# Firefox, the whole show in Chromium. They want the machine to themselves (a starved browser's
-# sound output falls behind and skips) and are not yet green in both browsers: TIMED=1 runs them.
-if [ "${TIMED:-0}" = 1 ]; then
-  run page_browser.js chromium hidden "$web" "$ref"
-  run page_browser.js firefox hidden "$web" "$ref"
-  run page_browser.js firefox stretch "$web" "$ref"
-  [ "${QUICK:-0}" = 1 ] || run page_browser.js chromium whole "$web" "$ref"
+# Firefox, the whole show in Chromium. They want a machine not busy with other builds: a starved
+# browser draws the show's frames late (its pictures fall behind) and its sound output skips,
+# which over the whole show has lost the tune at a load of 3 on two cores.
+for browser in chromium firefox; do
+  run page_browser.js "$browser" hidden "$web" "$ref"
+done
+run page_browser.js firefox stretch "$web" "$ref"
+if [ "${TIMED:-0}" = 1 ] && [ "${QUICK:-0}" != 1 ]; then
+  run page_browser.js chromium whole "$web" "$ref"
 fi
 echo "web tests: $passed passed"

@@ -27,6 +27,9 @@ const ref = reference.load(refDir);
 const rate = soundServer.rate;
 const firstInstant = 0;
 const lastInstant = ref.frames.length - 1;
+// The capture's last change of picture: the show holds its last picture to its end.
+let lastChange = lastInstant;
+while (lastChange > 0 && ref.frames[lastChange - 1] === ref.frames[lastChange]) --lastChange;
 
 let failures = 0;
 function check(ok, what) {
@@ -100,18 +103,25 @@ function watchCanvas() {
   let last = null;
   const digest = (from = context) => {
     const bytes = from.getImageData(0, 0, c.width, c.height).data;
-    let hi = 0xcbf29ce4, lo = 0x84222325;  // the 64-bit state in halves; the prime is 2^40 + 0x1b3
-    for (let i = 0; i < bytes.length; i += 4) {
-      lo = (lo ^ ((bytes[i] >> 3) << 11 | (bytes[i + 1] >> 2) << 5 | bytes[i + 2] >> 3)) >>> 0;
-      const low = lo * 0x1b3;
-      hi = (Math.imul(hi, 0x1b3) + Math.floor(low / 4294967296) + ((lo << 8) >>> 0)) >>> 0;
-      lo = low >>> 0;
+    const pixels = new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length >> 2);
+    // The 64-bit state in halves and integer arithmetic only: the prime is 2^40 + 0x1b3, and the
+    // low half times 0x1b3 is taken in 16-bit limbs. A display frame's budget must stay the page's.
+    let hi = 0xcbf29ce4 | 0, lo = 0x84222325 | 0;
+    for (let i = 0; i < pixels.length; ++i) {
+      const v = pixels[i];  // red, green, blue, alpha from the lowest byte up
+      lo ^= (v & 0xf8) << 8 | (v >>> 5) & 0x7e0 | (v >>> 19) & 0x1f;
+      const low = Math.imul(lo & 0xffff, 0x1b3), high = Math.imul(lo >>> 16, 0x1b3);
+      const middle = (low >>> 16) + (high & 0xffff);
+      hi = (middle >>> 16) + (high >>> 16) + Math.imul(hi, 0x1b3) + (lo << 8) | 0;
+      lo = middle << 16 | low & 0xffff;
     }
-    return ('0000000' + hi.toString(16)).slice(-8) + ('0000000' + lo.toString(16)).slice(-8);
+    return ('0000000' + (hi >>> 0).toString(16)).slice(-8) + ('0000000' + (lo >>> 0).toString(16)).slice(-8);
   };
-  const tick = (time) => {
+  const tick = () => {
+    // Dated when the canvas is read: what it shows then was put there before.
+    const now = performance.now();
     const d = c.style.visibility === 'hidden' ? 'hidden' : digest();
-    if (d !== last) log.push([performance.now(), d]);
+    if (d !== last) log.push([now, d]);
     last = d;
     if (window.canvasWatch.on) requestAnimationFrame(tick);
   };
@@ -123,12 +133,14 @@ function watchCanvas() {
   // loaded machine are no part of the page's delay).
   for (const type of ['pointerdown', 'keydown'])
     addEventListener(type, (e) => { if (canvasWatch.pressedAt < 0) canvasWatch.pressedAt = e.timeStamp; }, true);
-  tick(0);
+  tick();
 }
 
 // Starts the watcher once the page waits for its visitor; the start screen must be on the canvas.
+// The watcher goes in as a script of the page's own: Firefox runs a function the driver evaluates
+// ten to twenty times slower (40 ms a digest), which would leave the page no time of its own.
 async function watchStartScreen(page, what) {
-  await page.evaluate(watchCanvas);
+  await page.addScriptTag({content: '(' + watchCanvas + ')();'});
   const w = await page.evaluate(() => ({first: canvasWatch.log[0], blank: canvasWatch.blank,
     visible: document.getElementById('screen').style.visibility}));
   check(w.first && w.first[1] !== w.blank && w.visible === 'visible', what + ': the start screen is on the canvas when the page waits');
@@ -249,7 +261,8 @@ async function watchedRun(page, sound, ms) {
   const end = await page.evaluate(() => {
     canvasWatch.on = false;
     return {log: canvasWatch.log, status: invitation.status, console: invitation.console,
-      soundDelay: invitation.soundDelay, made: invitation.scenes};
+      soundDelay: invitation.soundDelay, made: invitation.scenes, delays: invitation.delays,
+      audio: invitation.audio.length ? invitation.audio[invitation.audio.length - 1] : null};
   });
   return {clickAt, offset, recording, end, ms};
 }
@@ -262,7 +275,7 @@ function judge(run, whole) {
   }
   const {placed, foreign} = placePictures(end.log, clickAt);
   const lastSeen = placed.length ? placed[placed.length - 1][1] : 0;
-  seenEnough(placed, foreign, whole ? lastInstant * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
+  seenEnough(placed, foreign, whole ? lastChange * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
   if (foreign.length) console.log('  the first picture not the capture\'s ' + (foreign[0] - clickAt).toFixed(0) + ' ms after the click');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0];
@@ -325,6 +338,10 @@ function judge(run, whole) {
   // What the page held its pictures back by, and what reached the canvas.
   const shown = new Map(starts);
   const held = end.made.filter(([k]) => shown.get(k)).map(([k, t]) => (shown.get(k) - t).toFixed(0));
+  if (end.audio) console.log('  the worklet: ' + end.audio.played + ' frames played, ' + end.audio.starved + ' starved, ' + end.audio.cut + ' cut');
+  const every = Math.max(1, Math.floor(end.delays.length / 12));
+  console.log('  the sound\'s delay (s after the click: ms): ' + end.delays.filter((_, j) => j % every === 0)
+    .map(([t, d]) => ((t - clickAt) / 1000).toFixed(0) + ':' + d.toFixed(0)).join(' '));
   console.log('  the page held its pictures ' + end.soundDelay.toFixed(0) + ' ms for the sound; scene starts reached the canvas ' +
     held.join(' ') + ' ms after the show made them');
 }
@@ -414,6 +431,10 @@ function inStep(placed, recording, offset, from, to) {
 // The tab hidden for 10 s (another tab in front) and shown again: within a second pictures and
 // music are in step again. The page pauses both while hidden.
 async function hidden(page, sound, browser) {
+  // The other tab is opened before the show starts: Firefox, its main thread busy with the show,
+  // at times never finishes opening one (the driver's call timed out after three minutes).
+  const other = await browser.newPage();
+  await page.bringToFront();
   await page.goto(url + '/index.html');
   if (!await waitFor(page, 'the click-to-start screen', (s) => s.state === 'waiting', 30000)) return;
   await watchStartScreen(page, 'hidden');
@@ -421,11 +442,9 @@ async function hidden(page, sound, browser) {
   await page.click('#screen');
   const clickAt = await pressed(page);
   await sleep(6000);
-  const other = await browser.newPage();
   await other.bringToFront();
   await sleep(10000);
   await page.bringToFront();
-  await other.close();
   await sleep(6000);
   const offset = await clockOffset(page);
   const recording = await stopRecording();

@@ -4,7 +4,8 @@
 //   Module.canvas    the <canvas> the screen is copied to (none under node)
 //   Module.onPicture ({time, digest}) after each copy; Module.wantDigest asks for the digest
 //   Module.presentPicture (rgba, w, h, time): puts the picture on the canvas itself, when it
-//                    likes; rgba is a view of the module's memory, valid only during the call
+//                    likes; rgba is a view of the module's memory, valid only during the call;
+//                    time is when the program woke to draw it
 //   Module.webAudio  {open(rate), running(), push(Int16Array, meant), close(), leadMs}: the sound's
 //                    sink; meant is the page time of the show's doings at the block's first frame
 //   Module.webKeys   the queue of key events; listening fills it from the page's key events
@@ -99,10 +100,10 @@ mergeInto(LibraryManager.library, {
   },
 
   web_canvas_show__deps: ['$webPlatform'],
-  web_canvas_show: function(rgba, w, h, lo, hi) {
+  web_canvas_show: function(rgba, w, h, lo, hi, drawn) {
     if (webPlatform.image && Module.presentPicture) {
       // The page puts it up when its sound is heard (page.js).
-      Module.presentPicture(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, webPlatform.nowMs());
+      Module.presentPicture(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, drawn);
     } else if (webPlatform.image) {
       webPlatform.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
       webPlatform.context.putImageData(webPlatform.image, 0, 0);

@@ -18,7 +18,7 @@
 extern int web_canvas_open(int w, int h);
 extern void web_canvas_close(void);
 extern void web_canvas_show(const uint32_t *rgba, int w, int h, uint32_t digest_lo,
-                            uint32_t digest_hi);
+                            uint32_t digest_hi, double drawn);
 extern int web_canvas_wants_digest(void);
 
 
@@ -162,5 +162,7 @@ void _web_show_screen(void)
    }
    if (rgba16 && web_canvas_wants_digest())
       digest16(b, &lo, &hi);
-   web_canvas_show(canvas_pixels, b->w, b->h, lo, hi);
+   /* The picture is the program's state when it last woke, whatever its drawing took since:
+    * held for the sound from then, it meets the music the mixer made from the same state. */
+   web_canvas_show(canvas_pixels, b->w, b->h, lo, hi, _web_woke_at());
 }

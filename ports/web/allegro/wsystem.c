@@ -181,6 +181,15 @@ void _web_catch_up(void)
 
 
 
+static double woke_at = 0.0;
+
+double _web_woke_at(void)
+{
+   return woke_at;
+}
+
+
+
 void _web_sleep_until(double deadline)
 {
    double now;
@@ -196,6 +205,7 @@ void _web_sleep_until(double deadline)
          now = _web_now();
       }
       _web_catch_up();
+      woke_at = _web_now();
       return;
    }
 
@@ -206,6 +216,7 @@ void _web_sleep_until(double deadline)
       emscripten_sleep((unsigned int)(MIN(MAX(deadline - now, 0.0), WEB_SLEEP_SLICE_MS) + 0.999));
       _web_catch_up();
    } while (_web_now() < deadline);
+   woke_at = _web_now();
 }
 
 

@@ -13,6 +13,9 @@ AL_FUNC(void, _web_catch_up, (void));
 /* Sleeps until the page's clock reaches `deadline`, catching up on the way. */
 AL_FUNC(void, _web_sleep_until, (double deadline));
 
+/* When the latest sleep ended: the program has drawn since then from the state it found. */
+AL_FUNC(double, _web_woke_at, (void));
+
 /* The parts of the catch-up that belong to each driver. */
 AL_FUNC(void, _web_timer_catch_up, (double now));
 AL_FUNC(void, _web_keyboard_catch_up, (void));

@@ -9,10 +9,15 @@
 
 namespace {
 
-// One stream buffer is 1024 stereo frames (23 ms at 44.1 kHz); the callback looks for a free
-// buffer every 5 ms on the library's timer thread, so the mixer never runs dry however long the
-// show's own thread draws or sleeps.
-constexpr int kStreamFrames = 1024;
+// The library's stream is a looped sample of two halves; the callback refills the half the mixer
+// has left, looking every 5 ms on the library's timer thread, so that the show's own thread may
+// draw or sleep as long as it likes. The mixer, on another thread, takes a whole period of the
+// sound device at a time (1024 frames with ALSA), sometimes two at once when that thread runs
+// late: were a half no longer than a period, one late refill would let it play a half again,
+// and the music would fall behind for good. A half of 8192 frames (186 ms) leaves the callback
+// several periods to come round. It costs no delay: the first half is played from its start as
+// soon as it is filled.
+constexpr int kStreamFrames = 8192;
 constexpr int kRefillPeriodMs = 5;
 
 bool open_module(Module &module) {

@@ -73,6 +73,8 @@ Stage screen_stage() {
     stage.start_music = [](void *) {
         set_volume(255, 255);
         play_mod(show_module(), false);
+        // The pictures are held back until the music is heard: the scenes keep time with it.
+        restart_frame_clock(grid, clock_ms() + music_delay_ms());
     };
 #ifndef __EMSCRIPTEN__
     stage.present = [](void *, BITMAP *frame) { present_on_screen(frame); };

@@ -149,3 +149,23 @@ void play_mod(Module *module, bool loop) {
 void remove_mod() {
     stop_playing();
 }
+
+int music_delay_ms() {
+#ifdef DIGI_ALSA
+    if (!player.stream || digi_card != DIGI_ALSA || !digi_driver->buffer_size) return 0;
+    // The voice starts with the first refill and moves once the mixer has taken a period of it;
+    // the mixer takes one whenever the device has room, at least every period.
+    for (int waited = 0; voice_get_position(player.stream->voice) <= 0 && waited < 200; ++waited)
+        rest(1);
+    // The library's ALSA driver keeps a buffer of alsa_numfrags periods; it mixes a period
+    // ahead and writes it once the buffer has room for it, so what it has just mixed has
+    // between alsa_numfrags - 1 and alsa_numfrags periods ahead of it. A sound server takes a
+    // period as soon as the buffer holds it: the first, measured through one.
+    const long long queued =
+        digi_driver->buffer_size() * (get_config_int("sound", "alsa_numfrags", 5) - 1);
+    return static_cast<int>(queued * 1000 / kModuleRate);
+#else
+    // Other drivers' buffers are not known here: the music is taken as heard at once.
+    return 0;
+#endif
+}

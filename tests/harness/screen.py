@@ -3,6 +3,7 @@ none), the show's window's place, the screen read back and matched to the captur
 import array
 import ctypes
 import ctypes.util
+import hashlib
 import os
 import subprocess
 import time
@@ -231,3 +232,28 @@ def words_565(pixels):
     if words.itemsize != 2 or array.array("H", b"\x01\x00")[0] != 1:
         raise RuntimeError("16-bit little-endian words expected")
     return words
+
+
+class PictureLog:
+    """Pictures of one window read as often as the machine allows, each with the instants just
+    before and just after it was read; identical pictures are kept once."""
+
+    def __init__(self, reader):
+        self.reader = reader
+        self.reads = []  # (before, after, key)
+        self.pictures = {}  # key -> the picture's bytes
+
+    def watch(self, until, every=0.008):
+        while time.monotonic() < until:
+            before = time.monotonic()
+            pixels = self.reader.read()
+            after = time.monotonic()
+            key = hashlib.blake2b(pixels, digest_size=16).digest()
+            self.pictures.setdefault(key, pixels)
+            self.reads.append((before, after, key))
+            time.sleep(max(0.0, before + every - time.monotonic()))
+
+    def frames(self, digests):
+        """For each picture kept, the capture's frames with its digest."""
+        return {key: digests.get(fnv1a(words_565(pixels)), [])
+                for key, pixels in self.pictures.items()}

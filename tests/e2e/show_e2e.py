@@ -201,31 +201,46 @@ SYNC_SCENES = (1, 2, 3, 4, 5)
 # Seconds of pictures read before and after each scene start.
 SYNC_BEFORE, SYNC_AFTER = 0.3, 0.7
 SYNC_TOLERANCE_MS = 50
+SYNC_STEP_MS = 20  # less than a chunk of the music's stream
 SYNC_LAST_SECONDS = 39.5  # of the tune, where the show is ended
 
 
 def heard_music(recording, tune, checkpoints):
     """For each checkpoint (seconds of the tune), the instant it was played. The tune must lie
-    in the recording sample for sample and in one piece: every checkpoint as many frames from
-    its place in libxmp's rendering as the opening, so that no chunk was repeated or dropped."""
+    in the recording sample for sample, in order: a chunk of the stream or a period of the
+    device (1024 frames, 23 ms, or more) played twice or skipped fails. A shorter step is no such
+    chunk (seen on a busy machine, from the sound server or the device): it is reported, and it
+    counts against the pictures at the next scene start."""
     samples, start = recording.samples(), recording.start()
-    at = first_sound(tune)
+    # Located first where it is loud: its quiet opening would also fit a whisper elsewhere.
+    at = loud_from(tune, 0)
     found = find_tune(samples, tune, at)
     check(found is not None, "the tune's opening is nowhere in what the sink played")
     lag = found - at
+    step = SYNC_STEP_MS * RATE // 1000
     heard = {}
     for seconds in sorted(checkpoints):
-        at = int(seconds * RATE)
-        where = find_tune(samples, tune, at, start=at + lag - 2, stop=at + lag + 3)
+        # A quiet stretch would fit anywhere near: the first loud frame from the checkpoint on.
+        at = loud_from(tune, int(seconds * RATE))
+        ahead = at - int(seconds * RATE)
+        where = find_tune(samples, tune, at, start=at + lag - step, stop=at + lag + step + 1)
         if where is None:
             where = find_tune(samples, tune, at, start=at + lag - 5 * RATE)
             check(where is not None, f"the tune at {seconds:.2f} s is nowhere in what was played")
-            moved = (where - at - lag) / RATE * 1000
-            raise AssertionError(f"the tune at {seconds:.2f} s is played {moved:+.1f} ms from "
-                                 "where its opening put it: sound repeated, dropped or "
-                                 "held up on the way")
-        heard[seconds] = start + where / RATE
+            raise AssertionError(f"the tune at {seconds:.2f} s is played "
+                                 f"{(where - at - lag) / RATE * 1000:+.1f} ms from where the "
+                                 "rest put it: the stream repeated or skipped a chunk")
+        if where - at != lag:
+            print(f"the tune at {seconds:.2f} s is played {(where - at - lag) / RATE * 1000:+.1f} "
+                  "ms from where the rest put it")
+            lag = where - at
+        heard[seconds] = start + (where - ahead) / RATE
     return heard
+
+
+def loud_from(tune, frame):
+    """The first frame of the tune from `frame` on that no whisper could be taken for."""
+    return next(i for i in range(frame, len(tune) // 2) if abs(tune[2 * i]) > 4000)
 
 
 def run_music_with_pictures(build):

@@ -179,10 +179,11 @@ def run_whole_show_notty(build):
     check(run.stdout == b"2  0", f"printed {run.stdout!r}")
     print(f"window up {run.window_seconds:.2f} s, CPU {run.cpu_seconds:.2f} s of "
           f"{run.wall_seconds:.2f} s ({run.cpu_share:.1%} of one core)")
-    # Scene 1 starts the music: the tune's sections are counted from there.
-    music, music_nominal = run.timeline[1], nominal[1]
+    # Scene 1 starts the music, and its pictures wait until it is heard: the tune's sections are
+    # counted from there.
+    music, music_nominal = run.timeline["music"], nominal[1]
     worst = max((abs((run.timeline[k] - music) - (nominal[k] - music_nominal)), k)
-                for k in nominal)
+                for k in nominal if k != 1)
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene start {worst[1]} is {worst[0]} ms off its section of the tune")
     length = (run.timeline["end"] - music) / 1000
@@ -478,7 +479,7 @@ def escape_in_scene(build, scene):
             ended = time.monotonic()
         timeline = read_timeline(path)
     check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
-    last = max(k for k in timeline if k != "end")
+    last = max(k for k in timeline if isinstance(k, int))
     check(last == scene, f"Escape {pressed - show.shown:.2f} s after the window opened ended "
           f"scene {last}, not scene {scene} (timeline {timeline})")
     # Escape is read after every copy to the screen, at least 20 times a second.

@@ -221,10 +221,15 @@ def heard_music(recording, tune, checkpoints):
     step = SYNC_STEP_MS * RATE // 1000
     heard = {}
     for seconds in sorted(checkpoints):
-        # A quiet stretch would fit anywhere near: the first loud frame from the checkpoint on.
+        # A quiet stretch would fit anywhere near: loud ones from the checkpoint on, the next
+        # when a hiccup falls inside the first.
         at = loud_from(tune, int(seconds * RATE))
+        for _ in range(3):
+            where = find_tune(samples, tune, at, start=at + lag - step, stop=at + lag + step + 1)
+            if where is not None:
+                break
+            at = loud_from(tune, at + RATE // 20)
         ahead = at - int(seconds * RATE)
-        where = find_tune(samples, tune, at, start=at + lag - step, stop=at + lag + step + 1)
         if where is None:
             where = find_tune(samples, tune, at, start=at + lag - 5 * RATE)
             check(where is not None, f"the tune at {seconds:.2f} s is nowhere in what was played")

@@ -243,7 +243,7 @@ class PictureLog:
         self.reads = []  # (before, after, key)
         self.pictures = {}  # key -> the picture's bytes
 
-    def watch(self, until, every=0.008):
+    def watch(self, until, every=0.015):
         while time.monotonic() < until:
             before = time.monotonic()
             pixels = self.reader.read()

@@ -23,6 +23,7 @@ void restart_frame_clock(FrameGrid &grid, std::int64_t now) {
 namespace {
 
 FrameGrid grid;
+std::int64_t heard_ms = -1;
 
 std::int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -57,6 +58,10 @@ void restart_frame_clock() {
     restart_frame_clock(grid, clock_ms());
 }
 
+std::int64_t music_heard_ms() {
+    return heard_ms;
+}
+
 // The window's close button and Alt+F4 end the show as Escape does (a window manager turns
 // Alt+F4 into the close button; the library's Windows window and a bare X server do not).
 bool escape_pressed() {
@@ -73,6 +78,10 @@ Stage screen_stage() {
     stage.start_music = [](void *) {
         set_volume(255, 255);
         play_mod(show_module(), false);
+        // The pictures are held back until the music is heard: the scenes keep time with it.
+        const int delay = music_delay_ms();
+        heard_ms = clock_ms() + delay;
+        restart_frame_clock(grid, heard_ms);
     };
 #ifndef __EMSCRIPTEN__
     stage.present = [](void *, BITMAP *frame) { present_on_screen(frame); };

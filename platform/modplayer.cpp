@@ -9,10 +9,15 @@
 
 namespace {
 
-// One stream buffer is 1024 stereo frames (23 ms at 44.1 kHz); the callback looks for a free
-// buffer every 5 ms on the library's timer thread, so the mixer never runs dry however long the
-// show's own thread draws or sleeps.
-constexpr int kStreamFrames = 1024;
+// The library's stream is a looped sample of two halves; the callback refills the half the mixer
+// has left, looking every 5 ms on the library's timer thread, so that the show's own thread may
+// draw or sleep as long as it likes. The mixer, on another thread, takes a whole period of the
+// sound device at a time (1024 frames with ALSA), sometimes two at once when that thread runs
+// late: were a half no longer than a period, one late refill would let it play a half again,
+// and the music would fall behind for good. A half of 8192 frames (186 ms) leaves the callback
+// several periods to come round. It costs no delay: the first half is played from its start as
+// soon as it is filled.
+constexpr int kStreamFrames = 8192;
 constexpr int kRefillPeriodMs = 5;
 
 bool open_module(Module &module) {
@@ -143,4 +148,24 @@ void play_mod(Module *module, bool loop) {
 
 void remove_mod() {
     stop_playing();
+}
+
+int music_delay_ms() {
+#ifdef DIGI_ALSA
+    if (!player.stream || digi_card != DIGI_ALSA || !digi_driver->buffer_size) return 0;
+    // The voice starts with the first refill and moves once the mixer has taken a period of it;
+    // the mixer takes one whenever the device has room, at least every period.
+    for (int waited = 0; voice_get_position(player.stream->voice) <= 0 && waited < 200; ++waited)
+        rest(1);
+    // The library's ALSA driver keeps a buffer of alsa_numfrags periods; it mixes a period
+    // ahead and writes it once the buffer has room for it, so what it has just mixed has
+    // between alsa_numfrags - 1 and alsa_numfrags periods ahead of it. A sound server takes a
+    // period as soon as the buffer holds it: the first, measured through one.
+    const long long queued =
+        digi_driver->buffer_size() * (get_config_int("sound", "alsa_numfrags", 5) - 1);
+    return static_cast<int>(queued * 1000 / kModuleRate);
+#else
+    // Other drivers' buffers are not known here: the music is taken as heard at once.
+    return 0;
+#endif
 }

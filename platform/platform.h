@@ -106,6 +106,12 @@ bool mod_installed();
 void play_mod(Module *module, bool loop);
 // Stops the music and releases the stream and the timer callback.
 void remove_mod();
+// The clock_ms() instant at which the music last started through the stage is heard (-1 before).
+std::int64_t music_heard_ms();
+// How long after now the music just started will be heard, in ms: it waits (sleeping) until the
+// mixer has taken the music's first samples, then adds what the sound device holds before them.
+// 0 without music.
+int music_delay_ms();
 // Loads an XM file's bytes as a playable module (nullptr when libxmp refuses them).
 Module *load_module(const void *bytes, long size);
 void destroy_module(Module *module);

@@ -8,7 +8,9 @@
 namespace {
 
 // SHOW_TIMELINE=FILE writes the instant each scene starts, in milliseconds of real time, in the
-// form show-capture --timeline writes the nominal ones: how a test sees the show keep time.
+// form show-capture --timeline writes the nominal ones: how a test sees the show keep time. A line
+// "music MS" adds the instant the music is heard, which the scenes keep time with: the first
+// scene's pictures wait for it.
 std::FILE *timeline = nullptr;
 const auto started = std::chrono::steady_clock::now();
 
@@ -42,6 +44,12 @@ int main(int argc, char **argv) {
     const ShowOutcome outcome =
         play_scenes(screen_stage(), show_pack(), 1, kSceneCount, timeline ? note_scene : nullptr);
     if (timeline) {
+        const std::int64_t heard = music_heard_ms();
+        const auto start_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(started.time_since_epoch())
+                .count();
+        if (heard >= 0)
+            std::fprintf(timeline, "music %lld\n", static_cast<long long>(heard - start_ms));
         std::fprintf(timeline, "end %lld\n", ms_since_start());
         std::fclose(timeline);
     }

@@ -109,9 +109,9 @@ def run_alt_enter(build):
                 escape_quietly(show)
         timeline = read_timeline(timeline_path)
     check(5 in timeline, f"the show never reached scene 5: {timeline}")
-    music, music_nominal = timeline[1], nominal[1]
+    music, music_nominal = timeline["music"], nominal[1]
     worst = max((abs((timeline[k] - music) - (nominal[k] - music_nominal)), k)
-                for k in timeline if k != "end")
+                for k in timeline if isinstance(k, int) and k != 1)
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene {worst[1]} starts {worst[0]} ms off its section of the tune")
 

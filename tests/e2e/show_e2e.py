@@ -12,8 +12,10 @@ import time
 
 from harness import pack_bytes
 from harness.pace import NOMINAL_SECONDS, nominal_timeline, play_whole_show, read_timeline
+from harness.screen import FRAME_SECONDS, PictureLog, WindowReader, capture_digests
 from harness.session import (NO_MODULE, NO_PLAYER, NO_SOUND, Playing, PtyShow, Sandbox, Xvfb, check,
                              play_until_escape, screenshot, wait_for_window, window_open)
+from harness.sound import RATE, Recording, SoundServer, find_tune, render_tune
 
 
 def run_escape(build):
@@ -177,10 +179,11 @@ def run_whole_show_notty(build):
     check(run.stdout == b"2  0", f"printed {run.stdout!r}")
     print(f"window up {run.window_seconds:.2f} s, CPU {run.cpu_seconds:.2f} s of "
           f"{run.wall_seconds:.2f} s ({run.cpu_share:.1%} of one core)")
-    # Scene 1 starts the music: the tune's sections are counted from there.
-    music, music_nominal = run.timeline[1], nominal[1]
+    # Scene 1 starts the music, and its pictures wait until it is heard: the tune's sections are
+    # counted from there.
+    music, music_nominal = run.timeline["music"], nominal[1]
     worst = max((abs((run.timeline[k] - music) - (nominal[k] - music_nominal)), k)
-                for k in nominal)
+                for k in nominal if k != 1)
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene start {worst[1]} is {worst[0]} ms off its section of the tune")
     length = (run.timeline["end"] - music) / 1000
@@ -190,6 +193,143 @@ def run_whole_show_notty(build):
           f"the window was up {run.window_seconds:.2f} s")
     # A wait that spins takes a whole core; the show's work is a few per cent of one.
     check(run.cpu_share <= 0.05, f"the show used {run.cpu_share:.1%} of a core")
+
+
+# The music against the pictures: scenes 1 to 5 (their starts at 0, 10.0, 20.85, 37.35 and 38.5 s
+# of the tune) played into a sound server that plays in real time, the window read many times a
+# second around each scene start.
+SYNC_SCENES = (1, 2, 3, 4, 5)
+# Seconds of pictures read before and after each scene start.
+SYNC_BEFORE, SYNC_AFTER = 0.3, 0.7
+SYNC_TOLERANCE_MS = 50
+SYNC_STEP_MS = 20  # less than a chunk of the music's stream
+SYNC_LAST_SECONDS = 39.5  # of the tune, where the show is ended
+
+
+def heard_music(recording, tune, checkpoints):
+    """For each checkpoint (seconds of the tune), the instant it was played. The tune must lie
+    in the recording sample for sample, in order: a chunk of the stream or a period of the
+    device (1024 frames, 23 ms, or more) played twice or skipped fails. A shorter step is no such
+    chunk (seen on a busy machine, from the sound server or the device): it is reported, and it
+    counts against the pictures at the next scene start."""
+    samples, start = recording.samples(), recording.start()
+    # Located first where it is loud: its quiet opening would also fit a whisper elsewhere.
+    at = loud_from(tune, 0)
+    found = find_tune(samples, tune, at)
+    check(found is not None, "the tune's opening is nowhere in what the sink played")
+    lag = found - at
+    step = SYNC_STEP_MS * RATE // 1000
+    heard = {}
+    for seconds in sorted(checkpoints):
+        # A quiet stretch would fit anywhere near: loud ones from the checkpoint on, the next
+        # when a hiccup falls inside the first.
+        at = loud_from(tune, int(seconds * RATE))
+        for _ in range(3):
+            where = find_tune(samples, tune, at, start=at + lag - step, stop=at + lag + step + 1)
+            if where is not None:
+                break
+            at = loud_from(tune, at + RATE // 20)
+        ahead = at - int(seconds * RATE)
+        if where is None:
+            where = find_tune(samples, tune, at, start=at + lag - 5 * RATE)
+            check(where is not None, f"the tune at {seconds:.2f} s is nowhere in what was played")
+            raise AssertionError(f"the tune at {seconds:.2f} s is played "
+                                 f"{(where - at - lag) / RATE * 1000:+.1f} ms from where the "
+                                 "rest put it: the stream repeated or skipped a chunk")
+        if where - at != lag:
+            print(f"the tune at {seconds:.2f} s is played {(where - at - lag) / RATE * 1000:+.1f} "
+                  "ms from where the rest put it")
+            lag = where - at
+        heard[seconds] = start + (where - ahead) / RATE
+    return heard
+
+
+def loud_from(tune, frame):
+    """The first frame of the tune from `frame` on that no whisper could be taken for."""
+    return next(i for i in range(frame, len(tune) // 2) if abs(tune[2 * i]) > 4000)
+
+
+def run_music_with_pictures(build):
+    """The music as the sound device plays it against the pictures as the window shows them: at
+    each scene start of the first five, the pictures are within 50 ms of the tune as libxmp
+    renders it, and the tune reaches the device whole and in order."""
+    nominal = nominal_timeline(build)
+    starts = [nominal[k] / 1000 for k in SYNC_SCENES]
+    tune = render_tune(os.path.join(os.path.dirname(__file__), "../../assets/zz.xm"),
+                       SYNC_LAST_SECONDS + 1)
+    with tempfile.TemporaryDirectory() as tmp:
+        digests = capture_digests(build, tmp, SYNC_LAST_SECONDS)
+    with Xvfb() as x, Sandbox("tap") as box, SoundServer(box) as server, \
+            Recording(server) as recording:
+        # The 640x480 window, where the picture is the frame itself.
+        with Playing(f"{build}/bin/show", x, box, args=("--window",)) as show:
+            pictures = PictureLog(WindowReader(x.display, show.window, (640, 480)))
+            # Until the music is heard, then a little longer: the first scene's pictures.
+            deadline = time.monotonic() + 20
+            while (music := music_began(recording, tune)) is None:
+                check(time.monotonic() < deadline, "no music reached the sound device")
+                pictures.watch(time.monotonic() + 0.05)
+            pictures.watch(music + SYNC_AFTER)
+            for start in starts[1:]:
+                time.sleep(max(0.0, music + start - SYNC_BEFORE - time.monotonic()))
+                pictures.watch(music + start + SYNC_AFTER)
+            time.sleep(max(0.0, music + SYNC_LAST_SECONDS - time.monotonic()))
+            pictures.reader.close()
+            out, err = show.escape()
+        recording.stop()
+    check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
+    heard = heard_music(recording, tune, starts + [s + 0.5 for s in range(int(starts[-1]))])
+    frames = pictures.frames(digests)
+    unknown = sum(1 for found in frames.values() if not found)
+    print(f"{len(pictures.reads)} reads of the window, {len(frames)} pictures, {unknown} of them "
+          f"no frame of the capture's")
+    check(unknown <= len(frames) // 10, f"{unknown} of {len(frames)} pictures are none of the "
+          f"capture's frames")
+    late = {}
+    for scene, start in zip(SYNC_SCENES, starts):
+        music_zero = heard[start] - start  # the instant the tune's start would have been heard
+        offsets = sorted(picture_offsets(pictures.reads, frames, music_zero, start))
+        check(len(offsets) >= 4, f"scene {scene}: only {len(offsets)} picture changes seen")
+        late[scene] = offsets[len(offsets) // 2]
+        print(f"scene {scene}: pictures {late[scene] * 1000:+.0f} ms from the tune (the median "
+              f"of {len(offsets)} changes, {offsets[0] * 1000:+.0f} to {offsets[-1] * 1000:+.0f})")
+    scene = max(late, key=lambda k: abs(late[k]))
+    check(abs(late[scene]) * 1000 <= SYNC_TOLERANCE_MS, f"scene {scene}: the pictures are "
+          f"{late[scene] * 1000:+.0f} ms from the tune (positive: late)")
+
+
+def music_began(recording, tune):
+    """The instant the tune's start was played, once the recording holds its first sound."""
+    samples = bytes(recording.data)
+    silence = len(samples) - len(samples.lstrip(b"\0"))
+    if silence == len(samples):
+        return None
+    return recording.start() + (silence // 4 - first_sound(tune)) / RATE
+
+
+def first_sound(tune):
+    """The first frame of libxmp's rendering that is not silent."""
+    return next(i for i in range(len(tune) // 2) if tune[2 * i] or tune[2 * i + 1])
+
+
+def picture_offsets(reads, frames, music_zero, start):
+    """How late each picture change read around `start` (seconds of the tune) reached the window
+    against the tune, which would have begun at `music_zero`. A change to a picture that the
+    capture first shows at its instant b was presented at most 20 ms (a capture frame) before b
+    on the tune's clock, and reached the window between the last read of the old picture and
+    the first read of the new one: the middles of the two spans, for each change."""
+    near = [r for r in reads if -SYNC_BEFORE <= r[0] - music_zero - start <= SYNC_AFTER]
+    offsets = []
+    for (before, _, old), (_, after, new) in zip(near, near[1:]):
+        if old == new or not frames[new]:
+            continue
+        seen = (after + before) / 2 - music_zero
+        # The capture's frames with this picture, nearest the instant it was seen.
+        first = min(frames[new], key=lambda f: abs(f * FRAME_SECONDS - seen))
+        while first - 1 in frames[new]:
+            first -= 1
+        offsets.append(seen - (first - 0.5) * FRAME_SECONDS)
+    return offsets
 
 
 # ---- The remaining rows of the fault table -------------------------------------------------
@@ -344,7 +484,7 @@ def escape_in_scene(build, scene):
             ended = time.monotonic()
         timeline = read_timeline(path)
     check(out == b"" and err == b"", f"printed {out!r}, stderr {err!r}")
-    last = max(k for k in timeline if k != "end")
+    last = max(k for k in timeline if isinstance(k, int))
     check(last == scene, f"Escape {pressed - show.shown:.2f} s after the window opened ended "
           f"scene {last}, not scene {scene} (timeline {timeline})")
     # Escape is read after every copy to the screen, at least 20 times a second.

@@ -20,7 +20,7 @@ class PaceRun:
     window_seconds: float
     wall_seconds: float
     cpu_seconds: float
-    timeline: dict  # scene number (or "end") -> ms since the program started
+    timeline: dict  # scene number (or "end", or "music": heard) -> ms since the program started
 
     @property
     def cpu_share(self):
@@ -32,7 +32,7 @@ def read_timeline(path):
     with open(path) as f:
         for line in f:
             words = line.split()
-            key = "end" if words[0] == "end" else int(words[1])
+            key = words[0] if words[0] in ("end", "music") else int(words[1])
             timeline[key] = int(words[-1])
     return timeline
 

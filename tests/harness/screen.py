@@ -1,5 +1,9 @@
 """The screen as a person sees it: a window manager that follows the desktop conventions (or
 none), the show's window's place, the screen read back and matched to the capture's frames."""
+import array
+import ctypes
+import ctypes.util
+import hashlib
 import os
 import subprocess
 import time
@@ -152,3 +156,104 @@ def expect_frame(digests, words, taken, label):
     check(frames, f"{label}: the picture at {taken:.2f} s equals none of the capture's frames "
           f"{first} to {last}")
     print(f"{label}: the picture at {taken:.2f} s is the capture's frame {frames}")
+
+
+class WindowReader:
+    """A window's inside read straight from the X server (XGetImage, a few milliseconds for
+    640x480), for pictures taken many times a second with the instants around each."""
+
+    def __init__(self, display, window, size):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XDestroyImage = None  # a macro in C: the image's own destroy function is called
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11, self.window, self.size = x11, int(window), size
+        self.display = x11.XOpenDisplay(display.encode())
+        check(self.display, f"cannot open display {display}")
+
+    def read(self):
+        """The window's pixels as 32-bit words (the server's 24-bit depth), row by row."""
+        w, h = self.size
+        image = self.x11.XGetImage(self.display, self.window, 0, 0, w, h, 0xFFFFFFFF, 2)
+        check(bool(image), "XGetImage failed")
+        try:
+            check(image.contents.bits_per_pixel == 32 and image.contents.bytes_per_line == 4 * w,
+                  "an X image of an unexpected layout")
+            return ctypes.string_at(image.contents.data, 4 * w * h)
+        finally:
+            image.contents.f.destroy_image(image)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+class _ImageFuncs(ctypes.Structure):
+    _fields_ = [("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))] + [
+                    (name, ctypes.c_void_p) for name in ("get_pixel", "put_pixel", "sub_image",
+                                                         "add_pixel")]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p), ("f", _ImageFuncs)]
+
+
+def _table(f):
+    return bytes(f(v) & 0xFF for v in range(256))
+
+
+_HIGH_R, _HIGH_G = _table(lambda v: v & 0xF8), _table(lambda v: v >> 5)
+_LOW_G, _LOW_B = _table(lambda v: (v >> 2) << 5), _table(lambda v: v >> 3)
+
+
+def words_565(pixels):
+    """32-bit X pixels (blue, green, red, pad bytes) of a picture drawn in 5-6-5, as the
+    picture's own 16-bit words, for fnv1a. Whole rows of bytes at a time: a loop over the pixels
+    would take a second a picture."""
+    def either(a, b):
+        return (int.from_bytes(a, "little") | int.from_bytes(b, "little")).to_bytes(len(a),
+                                                                                    "little")
+    b, g, r = pixels[0::4], pixels[1::4], pixels[2::4]
+    raw = bytearray(2 * len(b))
+    raw[0::2] = either(g.translate(_LOW_G), b.translate(_LOW_B))
+    raw[1::2] = either(r.translate(_HIGH_R), g.translate(_HIGH_G))
+    words = array.array("H", raw)
+    if words.itemsize != 2 or array.array("H", b"\x01\x00")[0] != 1:
+        raise RuntimeError("16-bit little-endian words expected")
+    return words
+
+
+class PictureLog:
+    """Pictures of one window read as often as the machine allows, each with the instants just
+    before and just after it was read; identical pictures are kept once."""
+
+    def __init__(self, reader):
+        self.reader = reader
+        self.reads = []  # (before, after, key)
+        self.pictures = {}  # key -> the picture's bytes
+
+    def watch(self, until, every=0.015):
+        while time.monotonic() < until:
+            before = time.monotonic()
+            pixels = self.reader.read()
+            after = time.monotonic()
+            key = hashlib.blake2b(pixels, digest_size=16).digest()
+            self.pictures.setdefault(key, pixels)
+            self.reads.append((before, after, key))
+            time.sleep(max(0.0, before + every - time.monotonic()))
+
+    def frames(self, digests):
+        """For each picture kept, the capture's frames with its digest."""
+        return {key: digests.get(fnv1a(words_565(pixels)), [])
+                for key, pixels in self.pictures.items()}

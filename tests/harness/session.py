@@ -66,12 +66,23 @@ class Sandbox:
             # The default device writes what it plays to a file and then throws it away.
             config = ('pcm.!default { type file; slave.pcm "null"; file "%s"; format "raw" }\n'
                       % self.audio_file)
+        elif self.sound == "tap":
+            # A sound server of the test's own (harness.sound.SoundServer), reached by its own
+            # name: whenever a sound server runs, the system's ALSA configuration replaces the
+            # default device with one of its own.
+            config = 'pcm.tap { type pulse; server "unix:%s" }\n' % self.sound_socket
+            with open(os.path.join(self.dir, ".allegrorc"), "w") as f:
+                f.write("[sound]\nalsa_device = tap\n")
         else:
             # A card that does not exist: the show finds no sound device.
             config = 'pcm.!default { type hw; card 99 }\n'
         with open(os.path.join(self.dir, ".asoundrc"), "w") as f:
             f.write(config)
         return self
+
+    @property
+    def sound_socket(self):
+        return os.path.join(self.dir, "pulse", "native")
 
     def env(self, display=None):
         env = dict(os.environ)

@@ -11,12 +11,12 @@
 //   show     the invitation, clicked and played from its tenth second on
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const tests = path.join(__dirname, '..', '..', 'tests', 'web');
 const puppeteer = require(path.join(tests, 'node_modules', 'puppeteer-core'));
 const soundServer = require(path.join(tests, 'sound_server.js'));
+const {serve} = require(path.join(tests, 'static_server.js'));
 
 const [browserName, dir, secondsArg] = process.argv.slice(2);
 const seconds = +(secondsArg || 20);
@@ -37,28 +37,6 @@ const frame = () => {
 requestAnimationFrame(frame);
 </script></body></html>`;
 
-function serve(root) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((req, res) => {
-    const url = req.url.split('?')[0];
-    if (url === '/canvas.html' || url === '/idle.html') {
-      res.writeHead(200, {'Content-Type': 'text/html'});
-      res.end(url === '/canvas.html' ? canvasPage : '<!doctype html><html><body></body></html>');
-      return;
-    }
-    const name = path.join(root, path.normalize(decodeURIComponent(url)));
-    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // Processor ticks (user and system) of a process and all its descendants, from /proc.
 function treeTicks(root) {
@@ -112,7 +90,9 @@ async function launch(env) {
 }
 
 (async () => {
-  const server = await serve(dir);
+  // The show beside the two pages it is measured against.
+  const server = await serve(dir, {'/canvas.html': canvasPage,
+                                   '/idle.html': '<!doctype html><html><body></body></html>'});
   const url = 'http://127.0.0.1:' + server.address().port;
   const sound = await soundServer.start();
   const browser = await launch(sound.env);

@@ -26,7 +26,7 @@ import tempfile
 import time
 import zipfile
 
-from harness.session import NO_SOUND, Xvfb, check, hold_key, screenshot, xdotool
+from harness.session import NO_SOUND, Xvfb, check, hold_key, screenshot, wait_for_window
 
 NAME = "vinyldusk2001-invitation"
 ENTRIES = ["show", "show.exe", "invitation.html", "vinyldusk.txt"]
@@ -140,21 +140,6 @@ def as_565(raw):
     return bytes(b & m for b, m in zip(raw, bytes([0xF8, 0xFC, 0xF8]) * (len(raw) // 3)))
 
 
-def window_of(proc, display, timeout=30.0):
-    """The show's window once mapped; how the show ended if it ends first (a library it lacks)."""
-    deadline = time.monotonic() + timeout
-    while True:
-        found = xdotool(display, "search", "--onlyvisible", "--name", "^show$", check=False)
-        if found.returncode == 0 and found.stdout.strip():
-            return found.stdout.split()[0]
-        if proc.poll() is not None:
-            out, err = proc.communicate()
-            raise AssertionError(f"the show ended with status {proc.returncode} before its window "
-                                 f"opened; printed {out!r}, stderr {err!r}")
-        check(time.monotonic() < deadline, f"no window after {timeout} s")
-        time.sleep(0.05)
-
-
 def run_clean_root(dist, build):
     tarball = subprocess.run([os.path.join(HERE, "clean_root.sh")], capture_output=True,
                              text=True, check=True).stdout.strip()
@@ -197,7 +182,7 @@ def run_clean_root(dist, build):
                                      inner], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE)
             try:
-                window = window_of(proc, x.display)
+                window = wait_for_window(x.display, proc, "the release show")
                 time.sleep(3.0)
                 check(proc.poll() is None, "the show stopped")
                 shot = os.path.join(tmp, "shot.png")

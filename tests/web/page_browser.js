@@ -14,9 +14,9 @@
 // REFERENCE_DIR holds what tools/test_web.sh writes from the Linux build (reference.js).
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
+const {serve} = require('./static_server.js');
 const puppeteer = require('puppeteer-core');
 
 const reference = require('./reference.js');
@@ -37,23 +37,6 @@ function check(ok, what) {
   if (!ok) failures += 1;
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function serve(root) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((req, res) => {
-    const name = path.join(root, path.normalize(decodeURIComponent(req.url.split('?')[0])));
-    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-      res.end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 async function launch(env) {
   if (browserName === 'firefox') {

@@ -144,9 +144,6 @@ enum class YuvMatrix { bt601, bt709 };
 // height.
 void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out,
                     YuvMatrix matrix = YuvMatrix::bt601);
-// For each of the `to` device pixels across (or down) the picture area, the source pixel of the
-// `from` it shows: floor(i * from / to), which spreads the larger blocks evenly.
-std::vector<int> nearest_map(int from, int to);
 // Where each device pixel of the picture area of a frame of `size` takes its source pixel from.
 struct FrameMaps {
     FrameSize size;

@@ -81,13 +81,6 @@ void picture_yuv420(BITMAP *picture, std::vector<std::uint8_t> &out, YuvMatrix m
     }
 }
 
-std::vector<int> nearest_map(int from, int to) {
-    std::vector<int> map(static_cast<size_t>(to));
-    for (int i = 0; i < to; ++i)
-        map[static_cast<size_t>(i)] = static_cast<int>(static_cast<std::int64_t>(i) * from / to);
-    return map;
-}
-
 FrameMaps frame_maps(FrameSize size, int picture_width, int picture_height) {
     return {size, nearest_map(picture_width, size.picture_width()),
             nearest_map(picture_height, size.height)};

@@ -23,13 +23,16 @@ FramePlace window_place(int scale) {
     return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
 }
 
-FrameScaler make_frame_scaler(FramePlace place) {
-    FrameScaler scaler{place, std::vector<int>(static_cast<std::size_t>(place.w))};
+std::vector<int> nearest_map(int from, int to) {
+    std::vector<int> map(static_cast<std::size_t>(to));
     // 64-bit products: a 3840-wide place times 640 fits 32 bits, but nothing here relies on it.
-    for (int c = 0; c < place.w; ++c)
-        scaler.source_x[static_cast<std::size_t>(c)] =
-            static_cast<int>(std::int64_t{c} * kScreenWidth / place.w);
-    return scaler;
+    for (int i = 0; i < to; ++i)
+        map[static_cast<std::size_t>(i)] = static_cast<int>(std::int64_t{i} * from / to);
+    return map;
+}
+
+FrameScaler make_frame_scaler(FramePlace place) {
+    return {place, nearest_map(kScreenWidth, place.w)};
 }
 
 // One source row is spread along one device row through the column table; the other device rows

@@ -178,6 +178,10 @@ struct FramePlace {
 FramePlace full_screen_place(int screen_w, int screen_h);
 // The window: the frame `scale` times over, at the top left of the screen bitmap.
 FramePlace window_place(int scale);
+// For each of the `to` device pixels across (or down) a picture scaled nearest-neighbour, the
+// source pixel of the `from` it shows: floor(i * from / to), which spreads the larger blocks
+// evenly. The screen and the capture's large videos both scale by it.
+std::vector<int> nearest_map(int from, int to);
 // Nearest-neighbour scaling onto one place; its column table is built once per place.
 struct FrameScaler {
     FramePlace place;

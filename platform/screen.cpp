@@ -32,14 +32,18 @@ void say_fallback(const std::string &why) {
     std::fflush(stderr);
 }
 
+// Where the picture goes in the present mode.
+FramePlace picture_place() {
+    return shown.full ? full_screen_place(shown.desktop_w, shown.desktop_h) : shown.window;
+}
+
 FramePlace visible_place() {
     return shown.full ? FramePlace{0, 0, shown.desktop_w, shown.desktop_h} : shown.window;
 }
 
 // A new layout: everything around the picture black, then the picture at its new place.
 void lay_out(BITMAP *picture) {
-    shown.scaler = make_frame_scaler(
-        shown.full ? full_screen_place(shown.desktop_w, shown.desktop_h) : shown.window);
+    shown.scaler = make_frame_scaler(picture_place());
     clear_to_color(screen, 0);
     begin_screen_write();
     scale_frame(shown.scaler, picture, screen);
@@ -76,8 +80,7 @@ int open_show_screen(ScreenMode mode) {
         return 2;
     }
     shown.open = true;
-    shown.scaler = make_frame_scaler(
-        shown.full ? full_screen_place(shown.desktop_w, shown.desktop_h) : shown.window);
+    shown.scaler = make_frame_scaler(picture_place());
     keyboard_lowlevel_callback = on_key;
     return 0;
 }
@@ -92,8 +95,9 @@ void switch_screen_if_asked() {
     if (!switch_asked.exchange(false) || !shown.open || !shown.can_switch) return;
     // The picture on the screen now goes to the new place at once: the frame in progress is not
     // presented until the wait ends.
+    // Without memory for the picture in progress the switch is not made: the show plays on.
     BITMAP *picture = create_bitmap_ex(16, kScreenWidth, kScreenHeight);
-    if (!picture) std::abort();
+    if (!picture) return;
     acquire_bitmap(screen);
     unscale_frame(shown.scaler, screen, picture);
     release_bitmap(screen);

@@ -17,6 +17,10 @@ option(WEB_SIMD "Compile with -msimd128" ON)
 if(WEB_SIMD)
   add_compile_options(-msimd128)
 endif()
+# memcpy and memset become WebAssembly's own memory.copy and memory.fill instead of calls out to
+# JavaScript for large blocks: a blit copies its rows with memcpy.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 # The show leaves a scene on Escape by an exception, which Emscripten's C++ leaves out by default.
 # Its libc++ lacks std::bit_cast.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fexceptions>"

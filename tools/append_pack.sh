@@ -6,7 +6,8 @@
 # trailer and the bytes it counts, so the record is invisible to it; start-up checks it, and
 # refuses a pack whose bytes changed after it was made even where every structure is intact.
 # The order matters: stripping after appending would throw the pack away. STRIP names another
-# strip (the cross binutils' for a Windows program).
+# strip (the cross binutils' for a Windows program). PACK_CHUNK=stored stores the chunk unpacked
+# (for the page, whose copy travels gzipped).
 set -eu
 mkdir -p "$(dirname "$3")"
 work=$(mktemp -d)
@@ -14,7 +15,11 @@ trap 'rm -rf "$work"' EXIT
 cp "$1" "$work/program"
 "${STRIP:-strip}" "$work/program"
 : >"$work/block"
-exedat -c "$work/block" "$2" >/dev/null
+if [ "${PACK_CHUNK:-packed}" = stored ]; then
+  exedat "$work/block" "$2" >/dev/null
+else
+  exedat -c "$work/block" "$2" >/dev/null
+fi
 {
   cat "$work/program"
   printf 'crc.'

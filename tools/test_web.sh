@@ -32,7 +32,7 @@ run whole_show_node.js "$web" "$ref"
 # Each browser gets a sound device of its own (a PulseAudio null sink the test starts); the silent
 # case is a browser without Web Audio.
 for browser in chromium firefox; do
-  for case in escape file silent; do
+  for case in escape file silent pack; do
     run page_browser.js "$browser" "$case" "$web" "$ref"
   done
 done

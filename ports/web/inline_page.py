@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """inline_page.py DIR OUT.html: the page in DIR as one file that opens from disk: the scripts
-inline, the worklet's code in a script element of its own, the module's WebAssembly as base64."""
+inline, the worklet's code in a script element of its own, the module's WebAssembly and its pack
+gzipped and as base64, which the page unpacks."""
 import base64
+import gzip
 import pathlib
 import sys
 
@@ -15,13 +17,21 @@ def script(code, attrs=""):
     return "<script%s>%s</script>" % (attrs, code.replace("</script", "<\\/script"))
 
 
-wasm = base64.b64encode((src / "invitation.wasm").read_bytes()).decode()
-decode = ("window.invitationWasm = Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0));" % wasm)
+
+def inline(path, compress):
+    data = path.read_bytes()
+    # mtime=0: the same page from the same build, byte for byte.
+    return base64.b64encode(gzip.compress(data, 9, mtime=0) if compress else data).decode()
+
+
+# The pack is gzipped already (invitation.pack).
+files = ("window.invitationWasm = '%s';\nwindow.invitationPack = '%s';" %
+         (inline(src / "invitation.wasm", True), inline(src / "invitation.pack", False)))
 replacements = {
     "<!--worklet-->": script((src / "audio_worklet.js").read_text(),
                              ' id="worklet-source" type="text/worklet"'),
     '<script src="page.js"></script>': script((src / "page.js").read_text()),
-    '<script src="invitation.js"></script>': script(decode) + "\n" +
+    '<script src="invitation.js"></script>': script(files) + "\n" +
     script((src / "invitation.js").read_text()),
 }
 for old, new in replacements.items():

@@ -6,6 +6,7 @@
 //   escape   the served page, started with a key; Escape held ends it at once with status 1
 //   file     the single-file page opened from disk, clicked, with its sound
 //   silent   no sound device: the show starts on the click in silence and says so
+//   pack     the pack missing from the server or damaged on the way: the show refuses it
 // whole and stretch hold the page to the capture as seen and heard from outside it: a watcher in
 // the page digests the canvas at every display frame (what reached it, when), and the music is
 // recorded from the sound server's sink the browser plays into (sound_server.js). The pictures
@@ -16,6 +17,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const {serve} = require('./static_server.js');
 const puppeteer = require('puppeteer-core');
 
@@ -392,6 +394,28 @@ async function silent(page) {
   await page.keyboard.press('Escape');
 }
 
+// What the server answers in place of the built files (static_server.js).
+const served = {};
+
+// The pack missing from the server, or changed on the way: the show refuses to start, with its
+// own message and status 2 as the native show, after the page's line on a file that is missing.
+async function pack(page) {
+  const stored = zlib.gunzipSync(fs.readFileSync(path.join(dir, 'invitation.pack')));
+  const changed = Buffer.from(stored);
+  changed[changed.length >> 1] ^= 0x10;
+  const refusal = 'the resource pack appended to the executable is ';
+  for (const [what, body, says] of [['missing', null, 'invitation.pack: 404 Not Found\n'],
+    ['changed', zlib.gzipSync(changed), '']]) {
+    served['/invitation.pack'] = body;
+    await page.goto(url + '/index.html');
+    const end = await waitFor(page, 'the end with the pack ' + what, (s) => s.state === 'ended', 30000);
+    if (!end) continue;
+    check(end.status === 2 && end.console.startsWith(says) && end.console.includes(refusal) &&
+      end.console.includes(what === 'missing' ? 'missing or damaged' : 'damaged: '),
+      'the pack ' + what + ': status ' + end.status + ', ' + JSON.stringify(end.console));
+  }
+}
+
 // Where the tune heard is against the picture on the canvas, at each picture change in
 // [from, to) (page times), in ms: the canvas's picture of instant i goes with the tune at
 // i * 20 ms less the music's start.
@@ -506,11 +530,11 @@ async function ratios(page) {
 
 let url = '';
 (async () => {
-  const server = await serve(dir);
+  const server = await serve(dir, served);
   url = 'http://127.0.0.1:' + server.address().port;
   // Every case but the silent one has a sound device; the silent one points the browser at a
   // server that is not there, as on a machine without sound.
-  const sound = which === 'silent' || which === 'ratios' ? null : await soundServer.start();
+  const sound = ['silent', 'ratios', 'pack'].includes(which) ? null : await soundServer.start();
   const env = sound ? sound.env : {...process.env, PULSE_SERVER: 'unix:/nonexistent/native'};
   const {browser, profile} = await launch(env);
   try {
@@ -524,7 +548,7 @@ let url = '';
     page.on('console', (m) => { if (m.type() === 'error' || m.text().startsWith('no sound')) console.log('  page says: ' + m.text()); });
     if (which === 'whole') judge(await watchedRun(page, sound, 0), true);
     else if (which === 'stretch') judge(await watchedRun(page, sound, 1000 * +(process.env.STRETCH_S || 75)), false);
-    else await ({escape, file: fromDisk, silent, hidden, phone, ratios})[which](page, sound, browser);
+    else await ({escape, file: fromDisk, silent, hidden, phone, ratios, pack})[which](page, sound, browser);
   } catch (e) {
     check(false, String(e && e.stack || e));
   } finally {

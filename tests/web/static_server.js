@@ -1,5 +1,6 @@
 // A static web server on a free port of 127.0.0.1 for the built page, as any host serves it;
-// `pages` answers chosen paths with pages of the caller's own.
+// `pages` answers chosen paths with pages of the caller's own (a string), bytes (a Buffer) or a
+// 404 (null). The caller may change it while the server runs.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -11,8 +12,10 @@ function serve(root, pages = {}) {
   const server = http.createServer((req, res) => {
     const url = req.url.split('?')[0];
     if (url in pages) {
-      res.writeHead(200, {'Content-Type': 'text/html'});
-      res.end(pages[url]);
+      const body = pages[url];
+      if (body === null) res.writeHead(404);
+      else res.writeHead(200, {'Content-Type': Buffer.isBuffer(body) ? 'application/octet-stream' : 'text/html'});
+      res.end(body === null ? undefined : body);
       return;
     }
     const name = path.join(root, path.normalize(decodeURIComponent(url)));

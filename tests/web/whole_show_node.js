@@ -8,6 +8,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const reference = require('./reference.js');
 
 const [dir, refDir] = process.argv.slice(2);
@@ -47,6 +48,9 @@ const Module = {
   stdout: (b) => bytes.push(b & 0xFF),
   stderr: (b) => bytes.push(b & 0xFF),
   wasmBinary: fs.readFileSync(path.join(dir, 'invitation.wasm')),
+  // Where the page puts the pack it fetched.
+  preRun: [(m) => m.FS.writeFile('/invitation',
+    zlib.gunzipSync(fs.readFileSync(path.join(dir, 'invitation.pack'))))],
 };
 
 const started = Date.now();

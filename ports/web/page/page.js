@@ -188,9 +188,29 @@ function toggleFullscreen() {
   }).catch(() => {});
 }
 
+// The module's pack and, in the single file, the module itself travel gzipped (a server's own
+// compression of the pack would do no better, and many hosts do not compress a file of unknown
+// type): fetched, or given inline as base64, and unpacked here. Bytes that arrive unpacked
+// already (a server that sent the file with a gzip encoding of its own) are taken as they are.
+async function gzippedFile(inline, url) {
+  let bytes;
+  if (inline) {
+    bytes = Uint8Array.from(atob(inline), (c) => c.charCodeAt(0));
+  } else {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+    bytes = new Uint8Array(await response.arrayBuffer());
+  }
+  if (bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
 async function startInvitation() {
   const canvas = document.getElementById('screen');
   const out = document.getElementById('console');
+  // The pack comes while the sound and the module get ready.
+  const pack = gzippedFile(window.invitationPack, 'invitation.pack').then((bytes) => ({bytes}), (error) => ({error}));
   const sound = await prepareSound();
   // Until the worklet reports, the sound's delay as the browser states it.
   if (sound) invitation.soundDelay = sound.leadMs + (sound.ctx.outputLatency || sound.ctx.baseLatency || 0) * 1000;
@@ -232,7 +252,16 @@ async function startInvitation() {
       document.getElementById('stage').style.cursor = 'default';
     },
   };
-  if (window.invitationWasm) Module.wasmBinary = window.invitationWasm;
+  // The show reads its pack from the file the library takes for its executable. Without it the
+  // show refuses to start with its own message, after the page's line on why it is missing.
+  Module.preRun = [(m) => {
+    m.addRunDependency('pack');
+    pack.then(({bytes, error}) => {
+      if (bytes) m.FS.writeFile('/invitation', bytes);
+      else out.textContent = invitation.console += 'invitation.pack: ' + error.message + '\n';
+      m.removeRunDependency('pack');
+    });
+  }];
 
   let starting = false;
   const start = () => {
@@ -319,5 +348,6 @@ async function startInvitation() {
   watchRatio();
   document.addEventListener('fullscreenchange', fitCanvas);
   fitCanvas();
+  if (window.invitationWasm) Module.wasmBinary = await gzippedFile(window.invitationWasm);
   createInvitation(Module);
 }

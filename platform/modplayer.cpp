@@ -2,8 +2,12 @@
 #include "platform/platform.h"
 
 #include <allegro.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +36,31 @@ bool open_module(Module &module) {
     module.context = context;
     return true;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's sound: -1 while the page waits for its output to play, then 1 where it plays and 0
+// where the page gave up on it (a browser that refuses sound, an output that never started).
+EM_JS(int, page_sound_state, (), {
+    if (!Module.soundDecided) return -1;
+    return Module.webAudio && Module.webAudio.running() ? 1 : 0;
+});
+
+// A browser starts its sound output on the visitor's gesture and may take over a second to play
+// it. The show starts at the gesture, its opening frame up at once, and its music waits here,
+// sleeping, for the output: what the mixer made before the output plays would be lost. A page
+// without sound says so as the show without a sound device does, and plays on in silence.
+bool page_sound_plays() {
+    int state;
+    while ((state = page_sound_state()) < 0)
+        rest(5);
+    static bool told = false;
+    if (state == 0 && !told) {
+        std::fputs(kMessageNoSound, stdout);
+        told = true;
+    }
+    return state == 1;
+}
+#endif
 
 struct Player {
     bool installed = false;
@@ -141,6 +170,9 @@ void play_mod(Module *module, bool loop) {
     player.module = module;
     player.loop = loop;
     player.ended = false;
+#ifdef __EMSCRIPTEN__
+    if (digi_card != DIGI_NONE && !page_sound_plays()) return;
+#endif
     // Without a sound device there is no stream; the show goes on at the same pace in silence.
     player.stream = play_audio_stream(kStreamFrames, 16, TRUE, kModuleRate, 255, 128);
     if (player.stream) install_int_ex(refill_stream, MSEC_TO_TIMER(kRefillPeriodMs));

@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <cstring>
 
+// The browser platform's own copy of the screen to the canvas (the library's C).
+extern "C" {
+#include <allegro/platform/aintweb.h>
+}
+
 namespace {
 
 // Set by the page when the visitor clicks it; a key does the same through the keyboard.
 EM_JS(int, page_start_requested, (), { return Module.startRequested ? 1 : 0; });
 EM_JS(void, page_waiting_for_start, (int waiting), {
     if (Module.onWaitingForStart) Module.onWaitingForStart(!!waiting);
-});
-// Whether the page's sound plays now that the visitor's gesture has started the show: a browser
-// with no device or one that refuses sound keeps it off, and the page gives up on it.
-EM_JS(int, page_sound_plays, (), {
-    return Module.webAudio && Module.webAudio.running() ? 1 : 0;
 });
 // Each scene's start on the page's clock, as SHOW_TIMELINE gives it on Linux: what the page's
 // tests hold against the tune.
@@ -29,6 +29,11 @@ EM_JS(void, page_scene_starts, (int scene), {
 });
 
 void note_scene(void *, int scene, const ShowState &) {
+    // The opening frame, put on the screen without a sleep after it, reaches the page ahead of
+    // the first scene's start: the page holds pictures for the sound only from the first scene,
+    // which starts the music, on. (Later scenes' starts leave the copies to the sleeps, as
+    // before: a picture the show replaces before it sleeps is never seen.)
+    if (scene == 1) _web_show_screen();
     page_scene_starts(scene);
 }
 
@@ -54,7 +59,7 @@ bool wait_for_start() {
     while (!start) {
         rest(20);
         if (key[KEY_ESC]) break;
-        // The page's own key and click handlers ask for the start, once the sound plays.
+        // The page's own key and click handlers ask for the start.
         start = page_start_requested();
     }
     page_waiting_for_start(0);
@@ -65,9 +70,6 @@ bool wait_for_start() {
 int run() {
     if (int status = show_startup()) return status;
     if (!wait_for_start()) return 1;
-    // The show on a machine without sound writes this at its start; the page knows only now, and
-    // plays in silence at the same pace. Without a device at all the start-up has written it.
-    if (digi_card != DIGI_NONE && !page_sound_plays()) std::fputs(kMessageNoSound, stdout);
     const ShowOutcome outcome =
         play_scenes(screen_stage(), show_pack(), 1, kSceneCount, note_scene);
     if (!outcome.finished) return 1;

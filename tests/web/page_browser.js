@@ -151,14 +151,21 @@ async function clockOffset(page) {
 }
 
 // The watcher's log against the capture: each picture that reached the canvas placed at the
-// capture's instant that has it, nearest to where the show had got to.
+// capture's instant that has it, nearest to where the show had got to. The show's opening frame
+// goes up at once and stays while the first scene gets its music ready, which takes the capture
+// no time: it is not placed, `opening` is when it reached the canvas.
 function placePictures(log, after) {
   const placed = [];  // [page time, instant]
   const foreign = [];
+  let opening = -1;
   let lead = null;    // page time minus show time of the latest placed picture
   for (const [t, d] of log) {
     // The start screen stays until the show's first picture.
     if (t < after || d === 'hidden' || (lead === null && d === log[0][1])) continue;
+    if (lead === null && d === ref.frames[0]) {
+      if (opening < 0) opening = t;
+      continue;
+    }
     let best = -1;
     const guess = lead === null ? 0 : (t - lead) / 20;
     const span = lead === null ? 100 : 50;  // the first within 2 s of the start, then within 1 s
@@ -176,7 +183,7 @@ function placePictures(log, after) {
     placed.push([t, best]);
     lead = t - best * 20;
   }
-  return {placed, foreign};
+  return {placed, foreign, opening};
 }
 
 // The pictures placed against the capture's own changes of picture over the instants they span:
@@ -258,13 +265,14 @@ function judge(run, whole) {
     check(end.status === 0, 'exit status ' + end.status);
     check(end.console === '2  0', 'the page shows the counts: ' + JSON.stringify(end.console));
   }
-  const {placed, foreign} = placePictures(end.log, clickAt);
+  const {placed, foreign, opening} = placePictures(end.log, clickAt);
   const lastSeen = placed.length ? placed[placed.length - 1][1] : 0;
   seenEnough(placed, foreign, whole ? lastChange * 20 - 1000 : run.ms - 10000, 'up to the capture\'s instant ' + lastSeen);
   if (foreign.length) console.log('  the first picture not the capture\'s ' + (foreign[0] - clickAt).toFixed(0) + ' ms after the click');
   if (placed.length < 2) return;
+  check(opening >= 0 && opening - clickAt < 1000, 'the show\'s first picture on the canvas ' +
+    (opening - clickAt).toFixed(0) + ' ms after the click, the first scene\'s ' + (placed[0][0] - clickAt).toFixed(0) + ' ms');
   const [t0, i0] = placed[0];
-  console.log('  the first picture on the canvas ' + (t0 - clickAt).toFixed(0) + ' ms after the click');
   // Pace: the show's time against the page's from its first picture to the last of the first
   // minute (or of the stretch), as a person watching would time it.
   const minute = placed.filter(([, i]) => i * 20 <= 60000);
@@ -377,11 +385,12 @@ async function silent(page) {
   const clickAt = await pressed(page);
   await sleep(12000);
   const s = await state(page);
-  const {placed, foreign} = placePictures(await page.evaluate(() => canvasWatch.log), clickAt);
+  const {placed, foreign, opening} = placePictures(await page.evaluate(() => canvasWatch.log), clickAt);
   seenEnough(placed, foreign, 10000, 'in silence');
   if (placed.length < 2) return;
   const [t0, i0] = placed[0], [t1, i1] = placed[placed.length - 1];
-  check(t0 - clickAt <= 1200, 'the first picture ' + (t0 - clickAt).toFixed(0) + ' ms after the click');
+  check(opening >= 0 && opening - clickAt <= 1000 && t0 - clickAt <= 1000, 'the first picture ' +
+    (opening - clickAt).toFixed(0) + ' ms after the click, the first scene\'s ' + (t0 - clickAt).toFixed(0) + ' ms');
   const pace = (t1 - t0) / ((i1 - i0) * 20);
   check(Math.abs(pace - 1) <= 0.005, 'pace in silence over ' + ((t1 - t0) / 1000).toFixed(1) + ' s: ' + pace.toFixed(4));
   check(s.console === 'b\xe4\xe4\xe4p, de bidde knas med ditt ljudkort\n',

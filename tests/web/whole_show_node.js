@@ -31,8 +31,9 @@ const Module = {
   webClock: {virtual: true, now: () => now, advance: (ms) => { now += ms; }},
   wantDigest: true,
   onPicture: (p) => pictures.push([p.time, p.digest]),
-  // The visitor's click, there from the start.
+  // The visitor's click, there from the start, and the sound playing.
   startRequested: true,
+  soundDecided: true,
   webAudio: {
     leadMs: 60,
     open: (r) => r === rate,

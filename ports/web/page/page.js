@@ -11,7 +11,7 @@ const invitation = {
   opening: -1,       // page time of the first picture after the start
   lastPicture: -1,   // page time of the latest picture
   startedAt: -1,     // page time of the click
-  requestedAt: -1,   // page time the show was asked to start (the sound heard, or given up)
+  soundDecidedAt: -1,  // page time the music was let start (the sound heard, or given up)
   audio: [],         // the worklet's reports, about two a second
   soundStart: -1,    // page time at which the first sound left the worklet
   soundStartFrame: -1,  // its frame among the mixer's frames
@@ -114,7 +114,11 @@ async function prepareSound() {
 // when the output stalls (as it does once more just after it starts) the pictures wait for it.
 const pictures = [];  // [held for the sound, ImageData or null, time made, scene or 0], oldest first
 const due = (entry) => entry[2] + (entry[0] ? invitation.soundDelay : 0);
-let soundFollows = false;  // from the show's start; the start screen has no sound to wait for
+// From the first scene's start, which starts the music. The start screen and the show's opening
+// frame, which stays up while the first scene gets ready, have no sound to wait for: the
+// opening frame goes up as soon as it is made, and the first scene's pictures as late as their
+// music is heard.
+let soundFollows = false;
 let waitingShown = null;   // set while the start screen is on its way to the canvas
 const spare = [];     // ImageData put up or passed over, for the next pictures: a new one of
                       // 1.2 MB every 20 ms would keep the collector busy enough to starve the sound
@@ -150,6 +154,7 @@ function presentPicture(rgba, w, h, time) {
   present([soundFollows, image, time, 0]);
 }
 function presentSceneStart(scene, time) {
+  soundFollows = true;
   invitation.scenes.push([scene, time]);
   present([true, null, time, scene]);
 }
@@ -220,6 +225,7 @@ async function startInvitation() {
     webClock: {now: showClock, virtual: false},
     webAudio: sound,
     startRequested: false,
+    soundDecided: false,  // the show's music waits for it (the sound heard, or given up)
     // ISO-8859-1 bytes, one at a time.
     stdout: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
     stderr: (b) => { invitation.console += String.fromCharCode(b & 0xFF); out.textContent = invitation.console; },
@@ -269,37 +275,39 @@ async function startInvitation() {
     starting = true;
     invitation.startedAt = performance.now();
     invitation.state = 'playing';
-    const go = () => {
-      if (Module.startRequested) return;
+    // The show starts at once: its opening frame goes up while the first scene gets ready.
+    Module.startRequested = true;
+    const decided = () => {
+      if (Module.soundDecided) return;
       soundPlays = null;
-      soundFollows = true;
-      invitation.requestedAt = performance.now();
-      Module.startRequested = true;
+      invitation.soundDecidedAt = performance.now();
+      Module.soundDecided = true;
     };
     document.body.classList.add('playing');
     if (!sound) {
-      go();
+      decided();
       return;
     }
-    // The show starts once the mixer's sound is heard, with the measure of how late it follows.
-    // Where the sound cannot start (a browser without Web Audio, or one that refuses it) the
-    // show starts at once in silence and writes its message for a machine without sound. A
-    // context still waiting for its output after a few seconds is taken for no sound; one that
-    // runs but is not yet heard keeps its sound, the pictures held by the stated latency. (Both
-    // browsers tested play into a stand-in device of their own where the machine has none, so
-    // the page cannot tell that case from sound.) The wait is long because a loaded machine's
-    // sound output can take over a second to start, and giving up there would lose the music.
+    // The music starts once the mixer's sound is heard, with the measure of how late it follows
+    // (the show waits for it as it starts the music). Where the sound cannot start (a browser
+    // without Web Audio, or one that refuses it) the music is let go at once in silence and
+    // the show writes its message for a machine without sound. A context still waiting for its
+    // output after a few seconds is taken for no sound; one that runs but is not yet heard keeps
+    // its sound, the pictures held by the stated latency. (Both browsers tested play into a
+    // stand-in device of their own where the machine has none, so the page cannot tell that case
+    // from sound.) The wait is long because a loaded machine's sound output can take over a
+    // second to start, and giving up there would lose the music.
     const silent = (why) => {
-      if (Module.startRequested) return;
+      if (Module.soundDecided) return;
       console.warn('no sound: ' + why + ' (the sound is ' + sound.ctx.state + ')');
       sound.giveUp();
       invitation.soundDelay = 0;
-      go();
+      decided();
     };
-    soundPlays = go;
+    soundPlays = decided;
     setTimeout(() => {
       if (sound.ctx.state !== 'running') silent('none within 3 s');
-      else go();
+      else decided();
     }, 3000);
     // Browsers let sound start only here, in the visitor's own gesture.
     sound.ctx.resume().then(() => { if (sound.ctx.state !== 'running') silent('not started'); }, silent);

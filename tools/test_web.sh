@@ -2,8 +2,9 @@
 # test_web.sh: builds the page (tools/build_web.sh) and tests it against the Linux build in
 # build/: the whole show under node on a virtual clock, then the page in headless Chromium and
 # Firefox.
-# TIMED=1 adds the whole show in Chromium (about four and a half minutes), not yet green on a
-# machine busy with other builds; QUICK=1 leaves it out again.
+# TIMED=1 adds the whole show in Chromium (about four and a half minutes), which is not yet
+# reliably green: its scene starts come 20 to 30 ms after their music, and one run in three on a
+# quiet machine had one at 61 ms, over the 50 allowed; QUICK=1 leaves it out again.
 set -eu
 . "$(dirname "$0")/lib.sh"
 web="$root/build-web"

@@ -9,7 +9,7 @@ import sys
 import tempfile
 import time
 
-from harness.pace import nominal_timeline, read_timeline
+from harness.pace import farthest_off_the_tune, nominal_timeline, read_timeline
 from harness.screen import (MANAGERS, WindowManager, capture_digests, expect_frame, geometry, grab,
                             read_picture, wait_for_geometry, wait_for_size)
 from harness.session import Playing, Sandbox, Xvfb, check, xdotool
@@ -109,9 +109,7 @@ def run_alt_enter(build):
                 escape_quietly(show)
         timeline = read_timeline(timeline_path)
     check(5 in timeline, f"the show never reached scene 5: {timeline}")
-    music, music_nominal = timeline["music"], nominal[1]
-    worst = max((abs((timeline[k] - music) - (nominal[k] - music_nominal)), k)
-                for k in timeline if isinstance(k, int) and k != 1)
+        worst = farthest_off_the_tune(timeline, nominal)
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene {worst[1]} starts {worst[0]} ms off its section of the tune")
 

@@ -37,6 +37,18 @@ def read_timeline(path):
     return timeline
 
 
+def farthest_off_the_tune(timeline, nominal, keys=None):
+    """(ms, key) of the start farthest off its section of the tune: each start in `timeline` (the
+    show's, with "music" the instant its music is heard) against `nominal` (show-capture's), both
+    counted from the music's start. `keys` defaults to the scenes after the first that both hold."""
+    music, music_nominal = timeline["music"], nominal[1]
+    if keys is None:
+        keys = [k for k in nominal if isinstance(k, int) and k != 1 and k in timeline]
+    # Ranked by the offset alone: a tie would compare a scene number with "end".
+    return max(((abs((timeline[k] - music) - (nominal[k] - music_nominal)), k) for k in keys),
+               key=lambda offset_and_key: offset_and_key[0])
+
+
 def busy_loops(count):
     """CPU-bound work beside the show, one process per loop."""
     return [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(count)]

@@ -109,7 +109,7 @@ def run_alt_enter(build):
                 escape_quietly(show)
         timeline = read_timeline(timeline_path)
     check(5 in timeline, f"the show never reached scene 5: {timeline}")
-        worst = farthest_off_the_tune(timeline, nominal)
+    worst = farthest_off_the_tune(timeline, nominal)
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene {worst[1]} starts {worst[0]} ms off its section of the tune")
 

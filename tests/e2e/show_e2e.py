@@ -182,11 +182,11 @@ def run_whole_show_notty(build):
           f"{run.wall_seconds:.2f} s ({run.cpu_share:.1%} of one core)")
     # Scene 1 starts the music, and its pictures wait until it is heard: the tune's sections are
     # counted from there.
-        worst = farthest_off_the_tune(run.timeline, nominal,
+    worst = farthest_off_the_tune(run.timeline, nominal,
                                   [k for k in nominal if k not in (1, "music")])
     print(f"scene starts off the tune's sections by at most {worst[0]} ms (at {worst[1]})")
     check(worst[0] <= 50, f"scene start {worst[1]} is {worst[0]} ms off its section of the tune")
-        length = (run.timeline["end"] - run.timeline["music"]) / 1000
+    length = (run.timeline["end"] - run.timeline["music"]) / 1000
     check(abs(length - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.005,
           f"the scenes lasted {length:.2f} s")
     check(abs(run.window_seconds - NOMINAL_SECONDS) <= NOMINAL_SECONDS * 0.005,

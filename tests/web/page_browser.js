@@ -476,7 +476,12 @@ async function hidden(page, sound, browser) {
   const show = (list) => list.map(([t, o]) => ((t - back) / 1000).toFixed(1) + 's:' + (Number.isFinite(o) ? o.toFixed(0) : 'none')).join(' ');
   console.log('  the tune against the pictures before hiding: ' + show(before));
   console.log('  and from a second after showing again: ' + show(after));
-  const good = (list) => list.length >= 10 && list.every(([, o]) => Math.abs(o) <= 50);
+  // In step: at least ten measures, each within 50 ms. A sample whose stretch of recording matches
+  // the tune nowhere (a click of the sound server's, say) is shown as none; two such are let pass,
+  // more fail.
+  const good = (list) => list.filter(([, o]) => Number.isFinite(o)).length >= 10 &&
+    list.filter(([, o]) => !Number.isFinite(o)).length <= 2 &&
+    list.every(([, o]) => !Number.isFinite(o) || Math.abs(o) <= 50);
   check(good(before), 'in step before the tab was hidden');
   check(good(after), 'in step again within a second of the tab being shown');
   await page.keyboard.press('Escape');

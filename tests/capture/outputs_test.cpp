@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -62,25 +63,32 @@ TEST(Stills, ThatCannotBeWrittenLeaveNothingBehind) {
     EXPECT_EQ(still_path("out", 1234), "out/frame-001234.png");
 }
 
-// Studio-range BT.601: the values a decoder turns back into the screen's colours.
-TEST(VideoFrames, AreBt601InTheStudioRange) {
+// Studio range, in BT.601 for the show's own size and BT.709, the matrix HD players assume, for
+// the large videos: the values a decoder turns back into the screen's colours. Red, green and blue
+// show the difference between the two (red's luma is 81 in one, 63 in the other).
+TEST(VideoFrames, AreInTheStudioRangeOfTheirMatrix) {
     use_show_pixel_layout();
     struct Case {
+        YuvMatrix matrix;
         int pixel;
         int y, u, v;
     };
-    for (const Case &c :
-         {Case{0x0000, 16, 128, 128}, Case{0xFFFF, 235, 128, 128}, Case{0xF800, 81, 90, 240},
-          Case{0x07E0, 145, 54, 34}, Case{0x001F, 41, 240, 110}}) {
+    constexpr YuvMatrix sd = YuvMatrix::bt601, hd = YuvMatrix::bt709;
+    for (const Case &c : {Case{sd, 0x0000, 16, 128, 128}, Case{sd, 0xFFFF, 235, 128, 128},
+                          Case{sd, 0xF800, 81, 90, 240}, Case{sd, 0x07E0, 145, 54, 34},
+                          Case{sd, 0x001F, 41, 240, 110}, Case{hd, 0x0000, 16, 128, 128},
+                          Case{hd, 0xFFFF, 235, 128, 128}, Case{hd, 0xF800, 63, 102, 240},
+                          Case{hd, 0x07E0, 173, 42, 26}, Case{hd, 0x001F, 32, 240, 118}}) {
         const Bitmap b = make_bitmap(4, 2);
         clear_to_color(b.get(), c.pixel);
         std::vector<std::uint8_t> yuv;
-        picture_yuv420(b.get(), yuv);
-        ASSERT_EQ(yuv.size(), 8u + 2 + 2);
-        EXPECT_EQ(yuv[0], c.y) << std::hex << c.pixel;
-        EXPECT_EQ(yuv[7], c.y) << std::hex << c.pixel;
-        EXPECT_EQ(yuv[8], c.u) << std::hex << c.pixel;
-        EXPECT_EQ(yuv[10], c.v) << std::hex << c.pixel;
+        picture_yuv420(b.get(), yuv, c.matrix);
+        const std::string what = (c.matrix == sd ? "BT.601 " : "BT.709 ") + std::to_string(c.pixel);
+        ASSERT_EQ(yuv.size(), 8u + 2 + 2) << what;
+        EXPECT_EQ(yuv[0], c.y) << what;
+        EXPECT_EQ(yuv[7], c.y) << what;
+        EXPECT_EQ(yuv[8], c.u) << what;
+        EXPECT_EQ(yuv[10], c.v) << what;
     }
 }
 
@@ -103,27 +111,6 @@ TEST(VideoFrames, AverageTheColourOfEachSquareOfFour) {
     EXPECT_EQ(yuv[20], (240 + 110) / 2);    // V
     EXPECT_EQ(yuv[17], 128);
     EXPECT_EQ(yuv[21], 128);
-}
-
-// High definition: studio-range BT.709, the matrix HD players assume. Red, green and blue show
-// the difference from BT.601 (red's luma is 81 there).
-TEST(HdFrames, AreBt709InTheStudioRange) {
-    use_show_pixel_layout();
-    struct Case {
-        int pixel;
-        int y, u, v;
-    };
-    for (const Case &c :
-         {Case{0x0000, 16, 128, 128}, Case{0xFFFF, 235, 128, 128}, Case{0xF800, 63, 102, 240},
-          Case{0x07E0, 173, 42, 26}, Case{0x001F, 32, 240, 118}}) {
-        const Bitmap b = make_bitmap(4, 2);
-        clear_to_color(b.get(), c.pixel);
-        std::vector<std::uint8_t> yuv;
-        picture_yuv420(b.get(), yuv, YuvMatrix::bt709);
-        EXPECT_EQ(yuv[0], c.y) << std::hex << c.pixel;
-        EXPECT_EQ(yuv[8], c.u) << std::hex << c.pixel;
-        EXPECT_EQ(yuv[10], c.v) << std::hex << c.pixel;
-    }
 }
 
 // Nearest neighbour to the picture area's full height: every source pixel a block of 2 or 3
